@@ -63,7 +63,10 @@ bool names_module(const PanelGauge& g, std::string_view module) {
 
 std::optional<int> window_number(std::string_view section) { return text::to_int(section.substr(6)); }
 
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string two_digits(int n) {
+  std::string out = n < 10 ? "0" : "";  // begins with a std::string: GCC 12 warns falsely on "0" + ...
+  return out += std::to_string(n);
+}
 
 }  // namespace
 
