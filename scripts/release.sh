@@ -17,6 +17,8 @@ stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 root="$stage/root"
 mkdir -p "$root/Gauges" "$root/sound" "$root/Sound"
+# strip stamps each PE header with this time, not the time it runs.
+export SOURCE_DATE_EPOCH=946684800
 for m in "${modules[@]}"; do
   i686-w64-mingw32-strip --strip-all -o "$root/Gauges/$m.gau" "$build/gauges/$m.gau"
 done
@@ -36,7 +38,7 @@ awk -v version="$version" -v lines="$lines" \
 (cd "$root" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs -d '\n' sha256sum > SHA256SUMS)
 
 # Fixed times and permissions, folders left out of the listing (unzip makes them).
-find "$root" -exec touch -h -d "2000-01-01 00:00:00" {} +
+find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 find "$root" -type f -exec chmod 644 {} +
 chmod 755 "$root/panelhost.exe"
 mkdir -p "$out"

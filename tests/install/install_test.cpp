@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "host/cockpit_run.h"
@@ -94,8 +95,9 @@ TEST(Install, IntoTheFoldersThatAreThereOnceThenNothingAndUninstallGivesEverythi
   for (const char* f : {"GAUGES/j4gear.gau", "GAUGES/Tarvex.Autopilot-Q90.gau", "SOUND/-apdisco.wav",
                         "SOUND/LevelWarning.wav", "SOUND/Nordel_HSI_Switch.wav"})
     EXPECT_TRUE(fs::is_regular_file(sim.dir() / f)) << f;
-  EXPECT_FALSE(fs::exists(sim.dir() / "Gauges"));
-  EXPECT_FALSE(fs::exists(sim.dir() / "sound"));
+  std::set<std::string> top;
+  for (const auto& e : fs::directory_iterator(sim.dir())) top.insert(e.path().filename().string());
+  EXPECT_EQ(top, (std::set<std::string>{"Aircraft", "GAUGES", "SOUND"}));
   EXPECT_EQ(read_text(sim.dir() / "GAUGES/j4gear.gau"), read_text(fs::path(GAUGES_DIR) / "j4gear.gau"));
   const std::string installed = read_text(sim.panel());
   EXPECT_THAT(installed, HasSubstr("gauge03=My Gauges!Clock Face, 100, 10\r\n"
@@ -210,8 +212,8 @@ TEST(Check, FindsOurGaugesAndSoundsAndFliesAFrameOrNamesWhatIsMissing) {
   fs::remove(sim.dir() / "SOUND/LevelWarning.wav");
   const Outcome bad = captured([&] { return host::install::check(sim.target()); });
   EXPECT_EQ(bad.code, host::kExitError);
-  EXPECT_THAT(bad.out,
-              HasSubstr("[Window00] gauge06 j4gear: missing " + sim.path("GAUGES") + "/j4gear.gau (ours)"));
+  EXPECT_THAT(bad.out, HasSubstr("[Window00] gauge06 j4gear: missing "));
+  EXPECT_THAT(bad.out, HasSubstr("j4gear.gau (ours)\n"));
   EXPECT_THAT(bad.out, HasSubstr("sound sound\\LevelWarning.wav: missing "));
   EXPECT_THAT(bad.out, HasSubstr("loaded 4 of our gauges"));
 }

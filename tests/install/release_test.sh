@@ -10,6 +10,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 rm -rf "$work" && mkdir -p "$work"
 
 "$src/scripts/release.sh" "$build" "$work/a" > "$work/a.txt"
+sleep 1  # a second apart, so that nothing stamped with the time can agree by chance
 "$src/scripts/release.sh" "$build" "$work/b" > /dev/null
 zip="$(head -1 "$work/a.txt")"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
