@@ -14,6 +14,7 @@
 #include "host/cockpit_run.h"
 #include "host/exit_codes.h"
 #include "host/host.h"
+#include "host/install/install.h"
 #include "host/report.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct Options {
   std::vector<std::string> gauge_dirs;
   std::string folder;
   int frame_rate = host::kDefaultFrameRate;
+  host::install::Target target;  // install, uninstall, check
 };
 
 // A failure that ends the run: one line and an exit code.
@@ -207,6 +209,18 @@ void add_cockpit_options(CLI::App& c, Options& o, bool demo) {
       ->capture_default_str();
 }
 
+void add_install_options(CLI::App& c, host::install::Target& t, bool install) {
+  c.add_option("simdir", t.sim_dir, "the simulator's folder")->required();
+  auto* a = c.add_option("--aircraft", t.aircraft,
+                         "the aircraft's folder in SIMDIR/Aircraft (or a part of its name)");
+  c.add_option("--panel", t.panel, "the panel.cfg itself")->excludes(a);
+  if (!install) return;
+  c.add_option("--window", t.window, "the [WindowNN] section the gauges go into")
+      ->check(CLI::Range(0, 99))
+      ->capture_default_str();
+  c.add_flag("--dry-run", t.dry_run, "print what would change, as a diff, and change nothing");
+}
+
 struct Command {
   const char* name;
   const char* about;
@@ -241,6 +255,23 @@ const Command kCommands[] = {
      "snapshots, a contact sheet and the sound (also what panelhost does without arguments)",
      [](CLI::App& c, Options& o) { add_cockpit_options(c, o, true); },
      [](const Options& o) { return run_cockpit_command(o, true); }},
+    {"install",
+     "Copy the gauges and sounds beside panelhost into the simulator's folder and add the gauge lines to an "
+     "aircraft's panel.cfg (a backup of each changed file is kept beside it)",
+     [](CLI::App& c, Options& o) { add_install_options(c, o.target, true); },
+     [](const Options& o) { return host::install::install(o.target); }},
+    {"uninstall", "Take out what install added: the files, and the gauge lines from the panel.cfg",
+     [](CLI::App& c, Options& o) {
+       add_install_options(c, o.target, false);
+       c.add_flag("--dry-run", o.target.dry_run, "print what would change, as a diff, and change nothing");
+     },
+     [](const Options& o) { return host::install::uninstall(o.target); }},
+    {"check",
+     "Look at an installation as the simulator would: the panel's gauges and our sounds found or missing, "
+     "then "
+     "load our gauges and run one frame (exit code 1 if one of ours is missing)",
+     [](CLI::App& c, Options& o) { add_install_options(c, o.target, false); },
+     [](const Options& o) { return host::install::check(o.target); }},
 };
 
 int run(int argc, char** argv) {

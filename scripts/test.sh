@@ -31,6 +31,9 @@ for preset in native native-asan native-tsan win32; do
   echo "=== $preset configured and built in $((SECONDS - start)) s"
   ctest --preset "$preset" -j2 || status=1
 done
+# The release zip from the win32 build (its own checks ran above as the test release.zip).
+echo "=== release"
+scripts/release.sh build/win32 dist || status=1
 # Where Wine cannot run 32-bit programs (some virtual machines), the win32 test programs are built
 # and listed as skipped; the module checks above still read the built DLLs.
 exit $status
