@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "platform/files.h"
 
 namespace {

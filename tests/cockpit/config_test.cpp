@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/panel_config.h"
-#include "host/scenario.h"
+#include <variant>
+
+#include "host/cockpit/panel_config.h"
+#include "host/scenario/scenario.h"
 
 namespace {
 
@@ -104,38 +106,39 @@ TEST(Scenario, ReadsEveryCommand) {
   std::string error;
   const auto s = host::parse_scenario(text, "s.scn", error);
   ASSERT_TRUE(s) << error;
-  const auto& c = s->commands;
+  const auto& c = s->steps;
   ASSERT_EQ(c.size(), 21u);
-  EXPECT_EQ(c[0].op, host::Op::Panel);
-  EXPECT_EQ(c[0].path, "panels/q90/panel.cfg");
-  EXPECT_EQ(c[1].op, host::Op::Load);
+  using std::get;
+  EXPECT_EQ(get<host::Panel>(c[0].command).path, "panels/q90/panel.cfg");
+  const auto& load = get<host::Load>(c[1].command);
   EXPECT_EQ(c[1].line, 3);
-  EXPECT_TRUE(c[1].placed);
-  EXPECT_EQ(c[1].height, 125);
-  EXPECT_EQ(c[1].name, "gear");
-  ASSERT_EQ(c[2].settings.size(), 2u);
-  EXPECT_EQ(c[2].settings[1].token, 2u);
-  EXPECT_DOUBLE_EQ(c[2].settings[1].value, 2560.5);
-  EXPECT_DOUBLE_EQ(c[3].number, 700);
-  EXPECT_EQ(c[4].frames, 18);
-  EXPECT_DOUBLE_EQ(c[5].seconds, 2.5);
-  EXPECT_EQ(c[6].frames, 3);
-  EXPECT_EQ(c[7].op, host::Op::RunUntil);
-  EXPECT_DOUBLE_EQ(c[7].seconds, 10);
-  EXPECT_EQ(c.at(8).op, host::Op::RunUntilHeight);
-  EXPECT_DOUBLE_EQ(c[8].number, 250.5);
-  EXPECT_EQ(c[9].count, 3);
-  EXPECT_EQ(c[10].value, 16383u);
-  EXPECT_EQ(c[11].value, uint32_t(-5000));  // two's complement, as the gauge sends it
-  EXPECT_EQ(c[12].op, host::Op::ExpectNoEvent);
-  EXPECT_EQ(c[13].text, "# 12");
-  EXPECT_EQ(c[13].element, 4);
-  EXPECT_DOUBLE_EQ(c[14].number, -1);
-  EXPECT_EQ(c[16].name, "unit_flags[1]");
-  EXPECT_EQ(c[17].text, "_3");
-  EXPECT_EQ(c[18].token, 332u);
-  EXPECT_EQ(c[19].text, "gear down");
-  EXPECT_EQ(c[20].op, host::Op::PrintLink);
+  EXPECT_TRUE(load.placed);
+  EXPECT_EQ(load.height, 125);
+  EXPECT_EQ(load.alias, "gear");
+  const auto& set = get<host::Set>(c[2].command);
+  ASSERT_EQ(set.settings.size(), 2u);
+  EXPECT_EQ(set.settings[1].token, 2u);
+  EXPECT_DOUBLE_EQ(set.settings[1].value, 2560.5);
+  EXPECT_DOUBLE_EQ(get<host::Descend>(c[3].command).feet_per_minute, 700);
+  EXPECT_EQ(get<host::Run>(c[4].command).length.frames, 18);
+  EXPECT_DOUBLE_EQ(get<host::Run>(c[5].command).length.seconds, 2.5);
+  EXPECT_EQ(get<host::Run>(c[6].command).length.frames, 3);
+  EXPECT_DOUBLE_EQ(get<host::RunUntil>(c[7].command).limit.seconds, 10);
+  EXPECT_EQ(get<host::RunUntil>(c[7].command).event, 65570u);
+  EXPECT_DOUBLE_EQ(get<host::RunUntilHeight>(c.at(8).command).feet, 250.5);
+  EXPECT_DOUBLE_EQ(get<host::RunUntilHeight>(c[8].command).limit.seconds, 60);  // the default limit
+  EXPECT_EQ(get<host::Click>(c[9].command).count, 3);
+  EXPECT_EQ(get<host::ExpectEvent>(c[10].command).value, 16383u);
+  EXPECT_EQ(get<host::ExpectEvent>(c[11].command).value, uint32_t(-5000));  // two's complement, as sent
+  EXPECT_EQ(get<host::ExpectNoEvent>(c[12].command).event, 65751u);
+  EXPECT_EQ(get<host::ExpectText>(c[13].command).text, "# 12");
+  EXPECT_EQ(get<host::ExpectText>(c[13].command).element, 4);
+  EXPECT_EQ(get<host::ExpectImage>(c[14].command).image, -1);
+  EXPECT_EQ(get<host::ExpectLink>(c[16].command).field, "unit_flags[1]");
+  EXPECT_EQ(get<host::ExpectLink>(c[17].command).text, "_3");
+  EXPECT_EQ(get<host::ExpectToken>(c[18].command).token, 332u);
+  EXPECT_EQ(get<host::Snapshot>(c[19].command).label, "gear down");
+  EXPECT_TRUE(std::holds_alternative<host::PrintLink>(c[20].command));
 }
 
 TEST(Scenario, RefusesMalformedLinesNamingFileAndLine) {
@@ -156,7 +159,12 @@ TEST(Scenario, RefusesMalformedLinesNamingFileAndLine) {
       {"expect text ap 4 x\n", "s:1: expect text: the text goes in double quotes"},
       {"expect image gear 1 blue\n", "s:1: expect image: 'blue' is neither an image index nor 'none'"},
       {"expect event 65570 lots\n", "s:1: expect event: value 'lots' is not a 32-bit whole number"},
-      {"expect weather fine\n", "s:1: expect what? 'weather'"},
+      {"expect weather fine\n",
+       "s:1: expect what? 'weather' (event, no event, text, image, var, link or token)"},
+      {"expect\n", "s:1: expect wants what: event, no event, text, image, var, link or token"},
+      {"expect no news\n", "s:1: expect no event EVENT"},
+      {"run until\n", "s:1: run until wants an event or 'height FT'"},
+      {"print the link\n", "s:1: unknown command 'print'"},
       {"descend fast\n", "s:1: descend: rate 'fast' is not a number"},
   };
   for (const Bad& b : kCases) {

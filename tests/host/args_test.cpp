@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "host/args.h"
+#include "host/core/args.h"
 
 namespace {
 

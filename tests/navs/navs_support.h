@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/link/link_support.h"
 #include "tests/support/gauges.h"
 #include "tests/support/host_calls.h"

@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/host.h"
-#include "host/module.h"
+#include "host/core/host.h"
+#include "host/core/module.h"
 #include "tests/support/gauges.h"
 
 namespace {
