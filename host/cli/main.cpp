@@ -11,6 +11,7 @@
 
 #include "host/cli/cockpit_command.h"
 #include "host/cockpit/cockpit_link.h"
+#include "host/cockpit/sim_model.h"
 #include "host/core/args.h"
 #include "host/core/exit_codes.h"
 #include "host/core/host.h"
@@ -106,7 +107,7 @@ int run_panels(const Options& o, bool single) {
     if (ec) fail(host::kExitError, "cannot create folder " + o.out_dir + ": " + ec.message());
   }
 
-  host::Host h;
+  host::Host h(host::apply_key_event);  // the simulator carries out what the gauges send
   std::vector<host::Gauge*> gauges;
   for (const auto& p : o.modules) {
     host::Gauge* g = h.load(p);
@@ -139,7 +140,7 @@ int run_panels(const Options& o, bool single) {
 }
 
 int run_info(const Options& o) {
-  host::Host h;
+  host::Host h(host::apply_key_event);  // the simulator carries out what the gauges send
   host::Gauge* g = h.load(o.modules.at(0));
   if (!g) fail(host::kExitError, h.error());
   h.start(*g);  // the mouse list is handed over at install
@@ -180,7 +181,7 @@ void add_panel_options(CLI::App& c, Options& o, bool single) {
 
 // A scenario (or, for demo, the built-in approach) in one cockpit.
 int run_cockpit_command(const Options& o, bool demo) {
-  host::Host h;
+  host::Host h(host::apply_key_event);  // the simulator carries out what the gauges send
   host::CockpitArgs a;
   a.scenario = demo ? "" : o.scenario;
   a.out_dir = demo && o.results.empty() ? "approach" : o.results;

@@ -1,3 +1,4 @@
+// Reading a panel configuration (panel.cfg): windows, their titles and sizes, and gauge lines.
 #include "host/cockpit/panel_config.h"
 
 #include <map>

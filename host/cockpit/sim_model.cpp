@@ -1,3 +1,4 @@
+// The host's simulation model: key events carried out on the simulation values, and the flight.
 #include "host/cockpit/sim_model.h"
 
 #include <algorithm>

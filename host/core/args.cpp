@@ -1,3 +1,4 @@
+// Strict readers of the values people give on the command line: TOKEN=VALUE and X,Y.
 #include "host/core/args.h"
 
 #include <charconv>

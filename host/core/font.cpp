@@ -1,3 +1,4 @@
+// The TrueType faces the host draws text with, each read from disk once per process.
 #include "host/core/font.h"
 
 #include <fstream>

@@ -17,6 +17,7 @@
 
 namespace host {
 
+class Host;
 class Module;
 
 // What a service call was: its slot, the routine it came from, and its arguments.
@@ -111,9 +112,14 @@ struct ClickResult {
   uint32_t function_result = 0;
 };
 
+// What the simulator makes of a key event a gauge sends: its simulation model, called for every
+// key event while simulation is on. It comes from outside the core, which names no gauge (the
+// cockpit's is host/cockpit/sim_model.h).
+using KeyEventModel = void (*)(Host& h, uint32_t id, uint32_t value);
+
 class Host {
  public:
-  Host();
+  explicit Host(KeyEventModel model = nullptr);
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -166,7 +172,7 @@ class Host {
   void clear_log();     // calls, events and violations
   void clear_events();  // calls and events; violations stay
 
-  // Carry out key events in the built-in simulation model (on by default).
+  // Carry out key events in the simulation model given at construction (on by default).
   void set_simulation(bool on) { simulate_ = on; }
 
   static Host* current();  // the live host, for the services
@@ -200,6 +206,7 @@ class Host {
   std::string error_;
   Gauge* active_ = nullptr;  // the gauge whose code is running
   std::string_view routine_;
+  KeyEventModel model_ = nullptr;
   bool simulate_ = true;
 };
 

@@ -1,3 +1,4 @@
+// RGB images: module bitmaps decoded, pictures scaled and pasted, PNG files written.
 #include "host/core/image.h"
 
 #include <cerrno>

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "host/cockpit/sim_model.h"
 #include "host/core/host.h"
 #include "host/core/host_internal.h"
 #include "host/core/module.h"
@@ -56,7 +55,7 @@ std::optional<Image> Gauge::bitmap(int id) const { return module_->bitmap(id); }
 
 // ---- Host ----
 
-Host::Host() {
+Host::Host(KeyEventModel model) : model_(model) {
   if (detail::g_host) report("a second Host was created while one is alive");
   detail::g_host = this;
 }
@@ -107,7 +106,7 @@ void Host::key_event(Gauge* g, uint32_t id, uint32_t value, bool from_area) {
   const std::string_view gauge = g ? std::string_view(g->name()) : std::string_view();
   key_events_.push_back(KeyEvent{id, value, gauge, from_area});
   events_.push_back(HostEvent{HostEvent::Kind::key_event, id, value, gauge, from_area});
-  if (simulate_) apply_key_event(*this, id, value);
+  if (simulate_ && model_) model_(*this, id, value);
 }
 
 Gauge* Host::load(const std::string& path) {

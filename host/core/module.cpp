@@ -1,3 +1,4 @@
+// A gauge module as a library: its file checked before the system loader sees it, its records and bitmaps.
 #include "host/core/module.h"
 
 #include <cerrno>

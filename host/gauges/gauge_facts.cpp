@@ -1,3 +1,4 @@
+// The registry of what each gauge of this build reads and sends, from the gauges' layout headers.
 #include "host/gauges/gauge_facts.h"
 
 #include "autopilot/layout.h"

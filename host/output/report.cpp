@@ -1,3 +1,4 @@
+// Texts for people: a module's records (panelhost info) and the key events a run sent.
 #include "host/output/report.h"
 
 #include <cstdarg>

@@ -62,15 +62,18 @@ std::string choices(std::string_view verb) {
     std::string words;
     for (std::string_view w : text::words(std::string_view(e.info.usage).substr(verb.size()))) {
       if (!(w[0] >= 'a' && w[0] <= 'z')) break;
-      words += (words.empty() ? "" : " ") + std::string(w);
+      if (!words.empty()) words += ' ';
+      words += w;
     }
     found.push_back(words);
   }
   // A verb of one command alone ("print") is no family of them.
   if (found.size() < 2) return "";
   std::string out;
-  for (size_t i = 0; i < found.size(); ++i)
-    out += (i == 0 ? "" : i + 1 == found.size() ? " or " : ", ") + found[i];
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i) out += i + 1 == found.size() ? " or " : ", ";
+    out += found[i];
+  }
   return out;
 }
 

@@ -2,8 +2,8 @@
 // aircraft and gear it moves frame by frame.
 #include <gtest/gtest.h>
 
-#include "host/core/host.h"
 #include "host/cockpit/sim_model.h"
+#include "host/core/host.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/gauges/gauge_facts.h"
 #include "host/core/host.h"
+#include "host/gauges/gauge_facts.h"
 #include "tests/link/link_support.h"
 #include "tests/support/gauges.h"
 #include "tests/support/run_program.h"
