@@ -43,6 +43,8 @@ struct TimelineEvent {
 
 class Cockpit {
  public:
+  // The key events the gauges send are carried out by h's own model (panelhost gives its hosts
+  // the simulation model of host/cockpit/sim_model.h).
   explicit Cockpit(Host& h, int frame_rate = kDefaultFrameRate);
   ~Cockpit();
   Cockpit(const Cockpit&) = delete;

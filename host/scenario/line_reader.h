@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/scenario/commands.h"
@@ -14,14 +15,11 @@ class LineReader {
  public:
   using Words = std::vector<std::string_view>;
 
-  // line: the whole line without its comment, trimmed; words: its words; first: the first word
-  // after the command's name.
-  LineReader(const std::string& file, int number, std::string_view line, Words words, size_t first,
-             std::string& error)
-      : file_(file), number_(number), line_(line), words_(std::move(words)), first_(first), error_(error) {}
+  // line: the whole line without its comment, trimmed; words: its words, the command's name first.
+  LineReader(const std::string& file, int number, std::string_view line, Words words, std::string& error)
+      : file_(file), number_(number), line_(line), words_(std::move(words)), error_(error) {}
 
-  const Words& words() const { return words_; }  // the whole line's
-  size_t first() const { return first_; }
+  const Words& words() const { return words_; }   // the whole line's
   size_t count() const { return words_.size(); }  // the whole line's
   std::string_view line() const { return line_; }
   // The rest of the line after the first word, for a path or label that may hold blanks.
@@ -45,7 +43,6 @@ class LineReader {
   int number_;
   std::string_view line_;
   Words words_;
-  size_t first_;
   std::string& error_;
 };
 

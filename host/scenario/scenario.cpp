@@ -112,7 +112,7 @@ bool read_line(std::string_view raw, int number, const std::string& name, std::s
       error = where + verb + " what? '" + std::string(words[1]) + "' (" + more + ")";
     return false;
   }
-  LineReader reader(name, number, s, std::move(words), covered, error);
+  LineReader reader(name, number, s, std::move(words), error);
   Step step{number, {}};
   if (!best->parse(reader, step.command)) return false;
   steps.push_back(std::move(step));
