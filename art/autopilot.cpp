@@ -22,6 +22,8 @@ constexpr std::uint8_t kLightRim = 11;  // a darker green than ink::green, set i
 constexpr int kCaptionY = 4;    // over the four windows
 constexpr int kButtonTop = 70;  // bracket tops of the bottom row of buttons
 
+constexpr frame::Box box(L::AreaId id) { return L::area(id).box; }
+
 void caption(Canvas& c, int x0, int x1, int y, const char* text, Font font = Font::regular) {
   draw_text_centred(c, x0, x1, y, text, font, kInk);
 }
@@ -49,10 +51,10 @@ void knob(Canvas& c, const frame::Box& left, const frame::Box& right) {
 
 void speed_column(Canvas& c) {
   window(c, L::kSpeedWindow, "IAS(  )MACH");
-  knob(c, L::kAreas[4].box, L::kAreas[5].box);
-  button(c, L::kAreas[1].box, "A/T");
-  button(c, L::kAreas[6].box, "SPD");
-  button(c, L::kAreas[7].box, "MAC");
+  knob(c, box(L::AreaId::speed_knob_left), box(L::AreaId::speed_knob_right));
+  button(c, box(L::AreaId::at_button), "A/T");
+  button(c, box(L::AreaId::spd_button), "SPD");
+  button(c, box(L::AreaId::mac_button), "MAC");
 }
 
 // The bank-angle selector below the heading window: a knob with its scale fanned over the top,
@@ -83,15 +85,15 @@ void bank_selector(Canvas& c) {
 void heading_column(Canvas& c) {
   window(c, L::kHeadingWindow, "HDG(  )TRK");
   bank_selector(c);
-  button(c, L::kAreas[10].box, "HDG");
-  button(c, L::kAreas[11].box, "NAV");
+  button(c, box(L::AreaId::hdg_button), "HDG");
+  button(c, box(L::AreaId::nav_button), "NAV");
 }
 
 void middle(Canvas& c) {
-  const frame::Box appr = L::kAreas[22].box;
+  const frame::Box appr = box(L::AreaId::appr_land_button);
   caption(c, appr.x, appr.x + appr.width - 1, appr.y - 8, "APPR/LAND");
   rect_outline(c, {appr.x, appr.y - 1, appr.width, appr.height + 4}, kInk);
-  const frame::Box bar = L::kAreas[0].box;
+  const frame::Box bar = box(L::AreaId::auto_flight_bar);
   caption(c, bar.x, bar.x + bar.width - 1, bar.y - 6, "AUTO FLIGHT");
   rect_outline(c, {bar.x, bar.y, bar.width, bar.height}, kInk);
   rect_outline(c, {bar.x + 2, bar.y + 2, bar.width - 4, bar.height - 4}, kFrame);
@@ -109,17 +111,17 @@ void middle(Canvas& c) {
 
 void altitude_column(Canvas& c) {
   window(c, L::kAltitudeWindow, "FEET(  )METER");
-  knob(c, L::kAreas[14].box, L::kAreas[15].box);
-  button(c, L::kAreas[16].box, "ALT");
-  button(c, L::kAreas[17].box, "LVL");
-  button(c, L::kAreas[23].box, "B/C");
+  knob(c, box(L::AreaId::altitude_knob_left), box(L::AreaId::altitude_knob_right));
+  button(c, box(L::AreaId::alt_button), "ALT");
+  button(c, box(L::AreaId::lvl_button), "LVL");
+  button(c, box(L::AreaId::bc_button), "B/C");
 }
 
 // The vertical thumbwheel: a slot with the wheel's ribs showing through.
 void vs_column(Canvas& c) {
   window(c, L::kVsWindow, "V/S(  )FPA");
-  const frame::Box up = L::kAreas[20].box;
-  const frame::Box down = L::kAreas[21].box;
+  const frame::Box up = box(L::AreaId::thumbwheel_up);
+  const frame::Box down = box(L::AreaId::thumbwheel_down);
   const Rect slot{up.x, up.y, up.width, down.y + down.height - up.y};
   rect_outline(c, slot, kInk);
   for (int y = slot.y + 3; y < slot.y + slot.h - 2; y += 3)

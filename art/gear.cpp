@@ -103,17 +103,18 @@ void dark(Canvas&) {}  // gear up and locked: nothing lit
 
 constexpr BitmapDef kBitmaps[] = {
     {layout::kPanelBitmap, layout::kPanelWidth, layout::kPanelHeight, panel},
-    {layout::kLeverBitmap, kLever.w, kLever.h, lever_down},
-    {layout::kLeverBitmap + 3, kLever.w, kLever.h, lever_up},
-    {layout::kNoseLightBitmap, kNoseLight.w, kNoseLight.h, nose_down},
-    {layout::kNoseLightBitmap + 3, layout::kNoLightSize, layout::kNoLightSize, dark},
-    {layout::kNoseLightBitmap + 6, kNoseLight.w, kNoseLight.h, nose_transit},
-    {layout::kLeftLightBitmap, kLeftMain.w, kLeftMain.h, main_down},
-    {layout::kLeftLightBitmap + 3, layout::kNoLightSize, layout::kNoLightSize, dark},
-    {layout::kLeftLightBitmap + 6, kLeftMain.w, kLeftMain.h, main_transit},
-    {layout::kRightLightBitmap, kRightMain.w, kRightMain.h, main_down},
-    {layout::kRightLightBitmap + 3, layout::kNoLightSize, layout::kNoLightSize, dark},
-    {layout::kRightLightBitmap + 6, kRightMain.w, kRightMain.h, main_transit},
+    {frame::icon_image_bitmap(layout::kLeverBitmap, 0), kLever.w, kLever.h, lever_down},
+    {frame::icon_image_bitmap(layout::kLeverBitmap, 1), kLever.w, kLever.h, lever_up},
+    {frame::icon_image_bitmap(layout::kNoseLightBitmap, 0), kNoseLight.w, kNoseLight.h, nose_down},
+    {frame::icon_image_bitmap(layout::kNoseLightBitmap, 1), layout::kNoLightSize, layout::kNoLightSize, dark},
+    {frame::icon_image_bitmap(layout::kNoseLightBitmap, 2), kNoseLight.w, kNoseLight.h, nose_transit},
+    {frame::icon_image_bitmap(layout::kLeftLightBitmap, 0), kLeftMain.w, kLeftMain.h, main_down},
+    {frame::icon_image_bitmap(layout::kLeftLightBitmap, 1), layout::kNoLightSize, layout::kNoLightSize, dark},
+    {frame::icon_image_bitmap(layout::kLeftLightBitmap, 2), kLeftMain.w, kLeftMain.h, main_transit},
+    {frame::icon_image_bitmap(layout::kRightLightBitmap, 0), kRightMain.w, kRightMain.h, main_down},
+    {frame::icon_image_bitmap(layout::kRightLightBitmap, 1), layout::kNoLightSize, layout::kNoLightSize,
+     dark},
+    {frame::icon_image_bitmap(layout::kRightLightBitmap, 2), kRightMain.w, kRightMain.h, main_transit},
 };
 
 }  // namespace

@@ -90,11 +90,11 @@ void switch_b_on(Canvas& c) { rocker(c, true); }
 
 constexpr BitmapDef kBitmaps[] = {
     {layout::kStripBitmap, layout::kStripWidth, layout::kStripHeight, strip},
-    {layout::kSwitchABitmap, kSwitchA.w, kSwitchA.h, switch_a_off},
-    {layout::kSwitchABitmap + 3, kSwitchA.w, kSwitchA.h, switch_a_on},
-    {layout::kSwitchBBitmap, kSwitchB.w, kSwitchB.h, switch_b_off},
+    {frame::icon_image_bitmap(layout::kSwitchABitmap, 0), kSwitchA.w, kSwitchA.h, switch_a_off},
+    {frame::icon_image_bitmap(layout::kSwitchABitmap, 1), kSwitchA.w, kSwitchA.h, switch_a_on},
+    {frame::icon_image_bitmap(layout::kSwitchBBitmap, 0), kSwitchB.w, kSwitchB.h, switch_b_off},
     // One pixel narrower than "off"; the rocker body fits both.
-    {layout::kSwitchBBitmap + 3, layout::kSwitchBOnWidth, kSwitchB.h, switch_b_on},
+    {frame::icon_image_bitmap(layout::kSwitchBBitmap, 1), layout::kSwitchBOnWidth, kSwitchB.h, switch_b_on},
 };
 
 }  // namespace

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   if (std::string(argv[1]) == "sounds") {
     try {
       for (const art::SoundDef& s : art::cockpit_sounds()) {
-        const std::filesystem::path file = std::filesystem::path(argv[2]) / s.path;
+        const std::filesystem::path file = std::filesystem::path(argv[2]) / art::kSoundFolder / s.name;
         std::filesystem::create_directories(file.parent_path());
         art::write_wav(file.string(), s.make(), art::kSoundRate);
       }

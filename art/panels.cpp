@@ -4,11 +4,9 @@ namespace art {
 
 std::span<const Panel> all_panels() {
   static const Panel panels[] = {
-      {"autopilot", autopilot_bitmaps()},
-      {"gear", gear_bitmaps()},
-      {"hsi_switch", hsi_switch_bitmaps()},
-      {"light_switch", light_switch_bitmaps()},
-      {"navs", navs_bitmaps()},
+#define ART_PANEL_ROW(folder, target, deliverable) {#folder, folder##_bitmaps()},
+      GAUGE_LIST(ART_PANEL_ROW)
+#undef ART_PANEL_ROW
   };
   return panels;
 }

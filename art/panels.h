@@ -1,7 +1,6 @@
-// Registry of every bitmap artgen can draw. A panel is one source file with
-// one drawing function per bitmap and a table of {id, width, height, draw};
-// adding a panel means adding that file and one line to the table in
-// panels.cpp.
+// Registry of every bitmap artgen can draw. A panel is one source file, art/<folder>.cpp, with
+// one drawing function per bitmap and a table of {id, width, height, draw} that <folder>_bitmaps()
+// returns; the panels are the gauges of gauges.list, named by their folder.
 #pragma once
 
 #include <span>
@@ -9,6 +8,7 @@
 
 #include "canvas.h"
 #include "frame/layout.h"
+#include "gauge_list.h"
 
 namespace art {
 
@@ -26,11 +26,9 @@ struct Panel {
   std::span<const BitmapDef> bitmaps;
 };
 
-std::span<const BitmapDef> autopilot_bitmaps();
-std::span<const BitmapDef> gear_bitmaps();
-std::span<const BitmapDef> hsi_switch_bitmaps();
-std::span<const BitmapDef> light_switch_bitmaps();
-std::span<const BitmapDef> navs_bitmaps();
+#define ART_PANEL_DECLARATION(folder, target, deliverable) std::span<const BitmapDef> folder##_bitmaps();
+GAUGE_LIST(ART_PANEL_DECLARATION)
+#undef ART_PANEL_DECLARATION
 
 std::span<const Panel> all_panels();
 const Panel* find_panel(std::string_view name);  // nullptr if unknown

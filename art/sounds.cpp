@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "autopilot/layout.h"
+#include "frame/layout.h"
+#include "hsi_switch/layout.h"
 #include "wav.h"
 
 namespace art {
@@ -45,13 +48,19 @@ std::vector<std::int16_t> switch_click() {
 
 // A few announcements per category, with gaps, so the choice has something to choose from.
 constexpr SoundDef kSounds[] = {
-    {"Sound/CD_CapClimb_0.wav", &announcement<0>},     {"Sound/CD_CapClimb_1.wav", &announcement<1>},
-    {"Sound/CD_Rotate_0.wav", &announcement<2>},       {"Sound/CD_AfterLanding_1.wav", &announcement<3>},
-    {"Sound/CD_AfterLanding_2.wav", &announcement<4>}, {"Sound/CD_AfterLanding_3.wav", &announcement<5>},
-    {"Sound/CD_BoardingDone_4.wav", &announcement<6>}, {"Sound/PB_ByeBye_5.wav", &announcement<7>},
-    {"Sound/CD_Music_3.wav", &announcement<8>},        {"Sound/CD_Music_9.wav", &announcement<9>},
-    {"Sound/-apdisco.wav", &disconnect_chime},         {"Sound/LevelWarning.wav", &level_off_tone},
-    {"Sound/Nordel_HSI_Switch.wav", &switch_click},
+    {"CD_CapClimb_0.wav", &announcement<0>},
+    {"CD_CapClimb_1.wav", &announcement<1>},
+    {"CD_Rotate_0.wav", &announcement<2>},
+    {"CD_AfterLanding_1.wav", &announcement<3>},
+    {"CD_AfterLanding_2.wav", &announcement<4>},
+    {"CD_AfterLanding_3.wav", &announcement<5>},
+    {"CD_BoardingDone_4.wav", &announcement<6>},
+    {"PB_ByeBye_5.wav", &announcement<7>},
+    {"CD_Music_3.wav", &announcement<8>},
+    {"CD_Music_9.wav", &announcement<9>},
+    {autopilot::layout::kDisconnectSound, &disconnect_chime},
+    {autopilot::layout::kLevelOffSound, &level_off_tone},
+    {frame::file_name(hsi_switch::layout::kClickSoundPath), &switch_click},
 };
 
 }  // namespace

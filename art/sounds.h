@@ -9,8 +9,11 @@
 
 namespace art {
 
+// Every sound lives in the cockpit folder's sound folder.
+inline constexpr char kSoundFolder[] = "Sound";
+
 struct SoundDef {
-  std::string_view path;  // relative to the cockpit folder, '/' separated
+  std::string_view name;  // file name in kSoundFolder
   std::vector<std::int16_t> (*make)();
 };
 

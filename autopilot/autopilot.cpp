@@ -265,8 +265,7 @@ struct Autopilot {
   }
 };
 
-GaugeHeader gauge_header =
-    make_gauge_header<Autopilot>("Tarvex.Autopilot-Q90.gau", elements, L::kHorizontalSize);
+GaugeHeader gauge_header = make_gauge_header<Autopilot>(L::kGaugeName, elements, L::kHorizontalSize);
 
 }  // namespace
 }  // namespace autopilot

@@ -8,6 +8,10 @@
 
 namespace autopilot::layout {
 
+// The gauge header's name and horizontal size.
+inline constexpr char kGaugeName[] = "Tarvex.Autopilot-Q90.gau";
+inline constexpr uint32_t kHorizontalSize = 100;
+
 // ---- bitmaps ----
 inline constexpr int32_t kPanelBitmap = 100;
 inline constexpr int32_t kPanelWidth = 337;
@@ -15,8 +19,6 @@ inline constexpr int32_t kPanelHeight = 88;
 inline constexpr int32_t kLightBitmap = 200;
 inline constexpr int32_t kLightWidth = 9;
 inline constexpr int32_t kLightHeight = 5;
-
-inline constexpr uint32_t kHorizontalSize = 100;
 
 // ---- image flags ----
 inline constexpr uint32_t kBackgroundFlags = frame::kImageTransparent | frame::kImageLit;
@@ -75,68 +77,48 @@ inline constexpr frame::TokenRole kTokens[] = {
 };
 
 // ---- key events ----
-inline constexpr uint32_t EV_AUTO_FLIGHT = 65580;
-inline constexpr uint32_t EV_SEQ_TRIGGER_AT_OFF = 65604;
-inline constexpr uint32_t EV_SEQ_COMMAND = 65706;
-inline constexpr uint32_t EV_APPR_LAND = 65724;
-inline constexpr uint32_t EV_LVL = 65727;
-inline constexpr uint32_t EV_BC = 65728;
-inline constexpr uint32_t EV_NAV = 65729;
-inline constexpr uint32_t EV_SEQ_TRIGGER_55 = 65791;
-inline constexpr uint32_t EV_HDG = 65798;
-inline constexpr uint32_t EV_ALT = 65799;
-inline constexpr uint32_t EV_SEQ_TRIGGER_2 = 65807;
-inline constexpr uint32_t EV_SEQ_TRIGGER_3 = 65808;
-inline constexpr uint32_t EV_SEQ_TRIGGER_1 = 65814;
-inline constexpr uint32_t EV_SPD = 65859;
-inline constexpr uint32_t EV_AT = 65860;
-inline constexpr uint32_t EV_HEADING_INC = 65879;
-inline constexpr uint32_t EV_HEADING_DEC = 65880;
-inline constexpr uint32_t EV_ALTITUDE_INC = 65892;
-inline constexpr uint32_t EV_ALTITUDE_DEC = 65893;
-inline constexpr uint32_t EV_VS_INC = 65894;
-inline constexpr uint32_t EV_VS_DEC = 65895;
-inline constexpr uint32_t EV_SPEED_INC = 65896;
-inline constexpr uint32_t EV_SPEED_DEC = 65897;
-inline constexpr uint32_t EV_MACH_INC = 65916;
-inline constexpr uint32_t EV_MACH_DEC = 65917;
-inline constexpr uint32_t EV_MAC = 65918;
-inline constexpr uint32_t EV_SEQ_TARGET_A = 66036;
-inline constexpr uint32_t EV_SEQ_HOLD = 66042;
-inline constexpr uint32_t EV_SEQ_TRIGGER_140 = 66094;
-inline constexpr uint32_t EV_SEQ_TARGET_B = 66124;
+// Each event once: its EV_ name, its number and what sends it. The list makes both the named
+// constants and the table `panelhost info` prints, in this order.
+#define AUTOPILOT_EVENTS(X)                                                       \
+  X(EV_AUTO_FLIGHT, 65580, "AUTO FLIGHT bar: engage or disengage the autopilot")  \
+  X(EV_AT, 65860, "A/T button; also sent by the sequencer at 140 ft")             \
+  X(EV_SPEED_DEC, 65897, "speed window or knob, knots mode: decrease")            \
+  X(EV_SPEED_INC, 65896, "speed window or knob, knots mode: increase")            \
+  X(EV_MACH_DEC, 65917, "speed window or knob, Mach mode: decrease")              \
+  X(EV_MACH_INC, 65916, "speed window or knob, Mach mode: increase")              \
+  X(EV_SPD, 65859, "SPD button")                                                  \
+  X(EV_MAC, 65918, "MAC button")                                                  \
+  X(EV_HEADING_DEC, 65880, "heading window: decrease")                            \
+  X(EV_HEADING_INC, 65879, "heading window: increase")                            \
+  X(EV_HDG, 65798, "HDG button")                                                  \
+  X(EV_NAV, 65729, "NAV button")                                                  \
+  X(EV_ALTITUDE_DEC, 65893, "altitude window or knob: decrease")                  \
+  X(EV_ALTITUDE_INC, 65892, "altitude window or knob: increase")                  \
+  X(EV_ALT, 65799, "ALT button")                                                  \
+  X(EV_LVL, 65727, "LVL button")                                                  \
+  X(EV_VS_DEC, 65895, "vertical-speed window or thumbwheel: decrease")            \
+  X(EV_VS_INC, 65894, "vertical-speed window or thumbwheel: increase")            \
+  X(EV_APPR_LAND, 65724, "APPR/LAND button")                                      \
+  X(EV_BC, 65728, "B/C button")                                                   \
+  X(EV_SEQ_HOLD, 66042, "sequencer capture: hold value (token 81)")               \
+  X(EV_SEQ_TARGET_A, 66036, "sequencer target A (token 65 + 180 or + 220, or 0)") \
+  X(EV_SEQ_TARGET_B, 66124, "sequencer target B (-5000 or 0)")                    \
+  X(EV_SEQ_TRIGGER_1, 65814, "sequencer capture trigger 1")                       \
+  X(EV_SEQ_TRIGGER_2, 65807, "sequencer capture trigger 2")                       \
+  X(EV_SEQ_TRIGGER_3, 65808, "sequencer capture trigger 3")                       \
+  X(EV_SEQ_TRIGGER_140, 66094, "sequencer below 140 ft")                          \
+  X(EV_SEQ_TRIGGER_AT_OFF, 65604, "sequencer: A/T light went out")                \
+  X(EV_SEQ_TRIGGER_55, 65791, "sequencer below 55 ft, or cancelled")              \
+  X(EV_SEQ_COMMAND, 65706, "sequencer command, every frame below 55 ft")
+
+#define AUTOPILOT_EVENT_CONSTANT(name, id, role) inline constexpr uint32_t name = id;
+AUTOPILOT_EVENTS(AUTOPILOT_EVENT_CONSTANT)
+#undef AUTOPILOT_EVENT_CONSTANT
 
 inline constexpr frame::KeyEventName kEvents[] = {
-    {EV_AUTO_FLIGHT, "EV_AUTO_FLIGHT", "AUTO FLIGHT bar: engage or disengage the autopilot"},
-    {EV_AT, "EV_AT", "A/T button; also sent by the sequencer at 140 ft"},
-    {EV_SPEED_DEC, "EV_SPEED_DEC", "speed window or knob, knots mode: decrease"},
-    {EV_SPEED_INC, "EV_SPEED_INC", "speed window or knob, knots mode: increase"},
-    {EV_MACH_DEC, "EV_MACH_DEC", "speed window or knob, Mach mode: decrease"},
-    {EV_MACH_INC, "EV_MACH_INC", "speed window or knob, Mach mode: increase"},
-    {EV_SPD, "EV_SPD", "SPD button"},
-    {EV_MAC, "EV_MAC", "MAC button"},
-    {EV_HEADING_DEC, "EV_HEADING_DEC", "heading window: decrease"},
-    {EV_HEADING_INC, "EV_HEADING_INC", "heading window: increase"},
-    {EV_HDG, "EV_HDG", "HDG button"},
-    {EV_NAV, "EV_NAV", "NAV button"},
-    {EV_ALTITUDE_DEC, "EV_ALTITUDE_DEC", "altitude window or knob: decrease"},
-    {EV_ALTITUDE_INC, "EV_ALTITUDE_INC", "altitude window or knob: increase"},
-    {EV_ALT, "EV_ALT", "ALT button"},
-    {EV_LVL, "EV_LVL", "LVL button"},
-    {EV_VS_DEC, "EV_VS_DEC", "vertical-speed window or thumbwheel: decrease"},
-    {EV_VS_INC, "EV_VS_INC", "vertical-speed window or thumbwheel: increase"},
-    {EV_APPR_LAND, "EV_APPR_LAND", "APPR/LAND button"},
-    {EV_BC, "EV_BC", "B/C button"},
-    {EV_SEQ_HOLD, "EV_SEQ_HOLD", "sequencer capture: hold value (token 81)"},
-    {EV_SEQ_TARGET_A, "EV_SEQ_TARGET_A", "sequencer target A (token 65 + 180 or + 220, or 0)"},
-    {EV_SEQ_TARGET_B, "EV_SEQ_TARGET_B", "sequencer target B (-5000 or 0)"},
-    {EV_SEQ_TRIGGER_1, "EV_SEQ_TRIGGER_1", "sequencer capture trigger 1"},
-    {EV_SEQ_TRIGGER_2, "EV_SEQ_TRIGGER_2", "sequencer capture trigger 2"},
-    {EV_SEQ_TRIGGER_3, "EV_SEQ_TRIGGER_3", "sequencer capture trigger 3"},
-    {EV_SEQ_TRIGGER_140, "EV_SEQ_TRIGGER_140", "sequencer below 140 ft"},
-    {EV_SEQ_TRIGGER_AT_OFF, "EV_SEQ_TRIGGER_AT_OFF", "sequencer: A/T light went out"},
-    {EV_SEQ_TRIGGER_55, "EV_SEQ_TRIGGER_55", "sequencer below 55 ft, or cancelled"},
-    {EV_SEQ_COMMAND, "EV_SEQ_COMMAND", "sequencer command, every frame below 55 ft"},
+#define AUTOPILOT_EVENT_ROW(name, id, role) {name, #name, role},
+    AUTOPILOT_EVENTS(AUTOPILOT_EVENT_ROW)
+#undef AUTOPILOT_EVENT_ROW
 };
 
 // ---- elements ----
@@ -178,49 +160,102 @@ inline constexpr uint32_t kWindowThirdColour = 0x5C5C5C;
 // What a click on an area does: the host sends the event by itself, or calls one routine.
 enum class Routine { none, auto_flight_button, speed_decrease, speed_increase, spd_button, mac_button };
 
+// Every area by name, so the art finds its controls whatever the order of the list.
+enum class AreaId {
+  auto_flight_bar,
+  at_button,
+  speed_window_left,
+  speed_window_right,
+  speed_knob_left,
+  speed_knob_right,
+  spd_button,
+  mac_button,
+  heading_window_left,
+  heading_window_right,
+  hdg_button,
+  nav_button,
+  altitude_window_left,
+  altitude_window_right,
+  altitude_knob_left,
+  altitude_knob_right,
+  alt_button,
+  lvl_button,
+  vs_window_left,
+  vs_window_right,
+  thumbwheel_up,
+  thumbwheel_down,
+  appr_land_button,
+  bc_button,
+};
+
 struct Area {
+  AreaId id;
   frame::Box box;
-  int32_t cursor;  // 2 decrease, 1 increase, 5 button
+  frame::Cursor cursor;
   uint32_t flags;
   uint32_t event;  // 0 where a routine decides
   Routine routine;
   const char* control;
 };
 
-inline constexpr uint32_t kButtonClick = 0x20000000;
-inline constexpr uint32_t kStepClick = 0x20200000;  // repeats while held
+inline constexpr uint32_t kButtonClick = frame::kClickDown;
+inline constexpr uint32_t kStepClick = frame::kClickDown | frame::kClickRepeat;  // repeats while held
 
+// One row per area, in the order of the module's mouse list.
+// clang-format off
 inline constexpr Area kAreas[] = {
-    {{130, 42, 65, 18}, 5, kButtonClick, 0, Routine::auto_flight_button, "AUTO FLIGHT bar"},
-    {{2, 71, 15, 10}, 5, kButtonClick, EV_AT, Routine::none, "A/T button"},
-    {{10, 15, 17, 12}, 2, kStepClick, 0, Routine::speed_decrease, "speed window, left half"},
-    {{27, 15, 17, 12}, 1, kStepClick, 0, Routine::speed_increase, "speed window, right half"},
-    {{15, 36, 10, 18}, 2, kStepClick, 0, Routine::speed_decrease, "speed knob, left half"},
-    {{25, 36, 10, 18}, 1, kStepClick, 0, Routine::speed_increase, "speed knob, right half"},
-    {{17, 71, 15, 10}, 5, kButtonClick, 0, Routine::spd_button, "SPD button"},
-    {{32, 71, 15, 10}, 5, kButtonClick, 0, Routine::mac_button, "MAC button"},
-    {{70, 15, 17, 12}, 2, kStepClick, EV_HEADING_DEC, Routine::none, "heading window, left half"},
-    {{87, 15, 17, 12}, 1, kStepClick, EV_HEADING_INC, Routine::none, "heading window, right half"},
-    {{70, 71, 15, 10}, 5, kButtonClick, EV_HDG, Routine::none, "HDG button"},
-    {{85, 71, 15, 10}, 5, kButtonClick, EV_NAV, Routine::none, "NAV button"},
-    {{214, 15, 25, 12}, 2, kStepClick, EV_ALTITUDE_DEC, Routine::none, "altitude window, left half"},
-    {{239, 15, 25, 12}, 1, kStepClick, EV_ALTITUDE_INC, Routine::none, "altitude window, right half"},
-    {{228, 36, 10, 18}, 2, kStepClick, EV_ALTITUDE_DEC, Routine::none, "altitude knob, left half"},
-    {{238, 36, 10, 18}, 1, kStepClick, EV_ALTITUDE_INC, Routine::none, "altitude knob, right half"},
-    {{246, 71, 15, 10}, 5, kButtonClick, EV_ALT, Routine::none, "ALT button"},
-    {{261, 71, 15, 10}, 5, kButtonClick, EV_LVL, Routine::none, "LVL button"},
-    {{287, 15, 20, 12}, 2, kStepClick, EV_VS_DEC, Routine::none, "vertical-speed window, left half"},
-    {{307, 15, 20, 12}, 1, kStepClick, EV_VS_INC, Routine::none, "vertical-speed window, right half"},
-    {{302, 36, 10, 14}, 2, kStepClick, EV_VS_DEC, Routine::none, "thumbwheel, upper half"},
-    {{302, 50, 10, 14}, 1, kStepClick, EV_VS_INC, Routine::none, "thumbwheel, lower half"},
-    {{141, 21, 42, 10}, 5, kButtonClick, EV_APPR_LAND, Routine::none, "APPR/LAND button"},
-    {{276, 71, 15, 10}, 5, kButtonClick, EV_BC, Routine::none, "B/C button"},
+    {AreaId::auto_flight_bar, {130, 42, 65, 18}, frame::kCursorHand, kButtonClick, 0, Routine::auto_flight_button, "AUTO FLIGHT bar"},
+    {AreaId::at_button, {2, 71, 15, 10}, frame::kCursorHand, kButtonClick, EV_AT, Routine::none, "A/T button"},
+    {AreaId::speed_window_left, {10, 15, 17, 12}, frame::kCursorDown, kStepClick, 0, Routine::speed_decrease, "speed window, left half"},
+    {AreaId::speed_window_right, {27, 15, 17, 12}, frame::kCursorUp, kStepClick, 0, Routine::speed_increase, "speed window, right half"},
+    {AreaId::speed_knob_left, {15, 36, 10, 18}, frame::kCursorDown, kStepClick, 0, Routine::speed_decrease, "speed knob, left half"},
+    {AreaId::speed_knob_right, {25, 36, 10, 18}, frame::kCursorUp, kStepClick, 0, Routine::speed_increase, "speed knob, right half"},
+    {AreaId::spd_button, {17, 71, 15, 10}, frame::kCursorHand, kButtonClick, 0, Routine::spd_button, "SPD button"},
+    {AreaId::mac_button, {32, 71, 15, 10}, frame::kCursorHand, kButtonClick, 0, Routine::mac_button, "MAC button"},
+    {AreaId::heading_window_left, {70, 15, 17, 12}, frame::kCursorDown, kStepClick, EV_HEADING_DEC, Routine::none, "heading window, left half"},
+    {AreaId::heading_window_right, {87, 15, 17, 12}, frame::kCursorUp, kStepClick, EV_HEADING_INC, Routine::none, "heading window, right half"},
+    {AreaId::hdg_button, {70, 71, 15, 10}, frame::kCursorHand, kButtonClick, EV_HDG, Routine::none, "HDG button"},
+    {AreaId::nav_button, {85, 71, 15, 10}, frame::kCursorHand, kButtonClick, EV_NAV, Routine::none, "NAV button"},
+    {AreaId::altitude_window_left, {214, 15, 25, 12}, frame::kCursorDown, kStepClick, EV_ALTITUDE_DEC, Routine::none, "altitude window, left half"},
+    {AreaId::altitude_window_right, {239, 15, 25, 12}, frame::kCursorUp, kStepClick, EV_ALTITUDE_INC, Routine::none, "altitude window, right half"},
+    {AreaId::altitude_knob_left, {228, 36, 10, 18}, frame::kCursorDown, kStepClick, EV_ALTITUDE_DEC, Routine::none, "altitude knob, left half"},
+    {AreaId::altitude_knob_right, {238, 36, 10, 18}, frame::kCursorUp, kStepClick, EV_ALTITUDE_INC, Routine::none, "altitude knob, right half"},
+    {AreaId::alt_button, {246, 71, 15, 10}, frame::kCursorHand, kButtonClick, EV_ALT, Routine::none, "ALT button"},
+    {AreaId::lvl_button, {261, 71, 15, 10}, frame::kCursorHand, kButtonClick, EV_LVL, Routine::none, "LVL button"},
+    {AreaId::vs_window_left, {287, 15, 20, 12}, frame::kCursorDown, kStepClick, EV_VS_DEC, Routine::none, "vertical-speed window, left half"},
+    {AreaId::vs_window_right, {307, 15, 20, 12}, frame::kCursorUp, kStepClick, EV_VS_INC, Routine::none, "vertical-speed window, right half"},
+    {AreaId::thumbwheel_up, {302, 36, 10, 14}, frame::kCursorDown, kStepClick, EV_VS_DEC, Routine::none, "thumbwheel, upper half"},
+    {AreaId::thumbwheel_down, {302, 50, 10, 14}, frame::kCursorUp, kStepClick, EV_VS_INC, Routine::none, "thumbwheel, lower half"},
+    {AreaId::appr_land_button, {141, 21, 42, 10}, frame::kCursorHand, kButtonClick, EV_APPR_LAND, Routine::none, "APPR/LAND button"},
+    {AreaId::bc_button, {276, 71, 15, 10}, frame::kCursorHand, kButtonClick, EV_BC, Routine::none, "B/C button"},
 };
+// clang-format on
 inline constexpr int kAreaCount = sizeof(kAreas) / sizeof(kAreas[0]);
 static_assert(kAreaCount == 24);
 
+// The area named id.
+constexpr const Area& area(AreaId id) {
+  for (const Area& a : kAreas)
+    if (a.id == id) return a;
+  return kAreas[0];  // not reached: every id has its row (checked below)
+}
+constexpr bool every_area_once() {
+  for (int i = 0; i < kAreaCount; ++i) {
+    int rows = 0;
+    for (const Area& a : kAreas) rows += a.id == static_cast<AreaId>(i) ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(every_area_once());
+
 // ---- sounds ----
+// File names in the cockpit's sound folder; the art synthesises them and the build lists them.
 inline constexpr char kDisconnectSound[] = "-apdisco.wav";
 inline constexpr char kLevelOffSound[] = "LevelWarning.wav";
+
+// ---- units ----
+inline constexpr double kFeetPerMetre = 3.28084;
+inline constexpr double kGroundUnitsPerMetre = 256.0;  // token 2 counts 1/256 m
 
 }  // namespace autopilot::layout

@@ -21,8 +21,6 @@ namespace {
 
 namespace L = layout;
 
-constexpr double kFeetPerMetre = 3.28084;
-constexpr double kGroundUnit = 0.00390625;  // token 2 counts 1/256 m
 constexpr double kHeightOffset = 8.0;
 constexpr double kArmDistance = 1000.0;
 constexpr double kFireDistance = 750.0;
@@ -39,12 +37,12 @@ void send(uint32_t event, double value) {
 // Feet above the ground less 8, from fresh altitude and ground tokens.
 double height() {
   const double altitude_m = read_token(kVarAltitude);
-  const double ground_m = read_token(kVarGround) * kGroundUnit;
-  return (altitude_m - ground_m) * kFeetPerMetre - kHeightOffset;
+  const double ground_m = read_token(kVarGround) / L::kGroundUnitsPerMetre;
+  return (altitude_m - ground_m) * L::kFeetPerMetre - kHeightOffset;
 }
 
 void level_off_alert() {
-  const double d = read_token(kVarAltitude) * kFeetPerMetre - selected_altitude_ft;
+  const double d = read_token(kVarAltitude) * L::kFeetPerMetre - selected_altitude_ft;
   if (d < -kArmDistance || d > kArmDistance) level_alert_armed = 1;
   if (d > -kFireDistance && d < kFireDistance && level_alert_armed != 0) {
     level_alert_armed = 0;

@@ -28,7 +28,7 @@
 #include "sound/player.h"
 #include "sound/player_internal.h"
 #include "support/platform_hooks.h"
-#include "wave/wav_builder.h"
+#include "support/wav_builder.h"
 
 // Every allocation of the process, counted while `counting` is set.
 namespace {

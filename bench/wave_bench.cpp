@@ -18,7 +18,7 @@
 #include <string>
 
 #include "sound/wave.h"
-#include "wave/wav_builder.h"
+#include "support/wav_builder.h"
 
 namespace {
 

@@ -1,17 +1,27 @@
-# add_gauge(<target> DELIVERABLE <name> [ART <panel>] SOURCES <src>... [RC <extra.rc>...])
+# add_gauge(SOURCES <src>... [RC <extra.rc>...])
+# add_gauge(TARGET <target> DELIVERABLE <name> SOURCES <src>...)   a test's own module, without art
 #
+# Called from a gauge's folder, which the top CMakeLists.txt enters for each line of gauges.list
+# with GAUGE_FOLDER, GAUGE_TARGET and GAUGE_DELIVERABLE set from that line.
 # Every gauge is registered in the global property GAUGES_REGISTERED (the module checks walk it).
-# Builds one gauge module <name>.gau into ${CMAKE_BINARY_DIR}/gauges. Its bitmaps are drawn at
-# build time by artgen: compiled into the DLL's resources on Windows, and left beside the module
-# in gauges/art/<name>/ for the native host.
+# Builds one gauge module <deliverable>.gau into ${CMAKE_BINARY_DIR}/gauges. Its bitmaps are drawn
+# at build time by artgen (the panel named like the folder): compiled into the DLL's resources on
+# Windows, and left beside the module in gauges/art/<deliverable>/ for the native host.
 set(GAUGES_OUT_DIR ${CMAKE_BINARY_DIR}/gauges)
 
 function(gauge_art_dir out deliverable)
   set(${out} ${GAUGES_OUT_DIR}/art/${deliverable} PARENT_SCOPE)
 endfunction()
 
-function(add_gauge target)
-  cmake_parse_arguments(G "" "DELIVERABLE;ART" "SOURCES;RC" ${ARGN})
+function(add_gauge)
+  cmake_parse_arguments(G "" "TARGET;DELIVERABLE" "SOURCES;RC" ${ARGN})
+  if(G_TARGET)
+    set(target ${G_TARGET})  # a test's own module: no art
+  else()
+    set(target ${GAUGE_TARGET})
+    set(G_DELIVERABLE ${GAUGE_DELIVERABLE})
+    set(G_ART ${GAUGE_FOLDER})
+  endif()
   gauge_art_dir(art_dir ${G_DELIVERABLE})
   add_library(${target} SHARED ${G_SOURCES})
   set_target_properties(${target} PROPERTIES
@@ -114,3 +124,20 @@ else()
   set(GAUGES_ARTGEN $<TARGET_FILE:artgen>)
   set(GAUGES_ARTGEN_TARGET artgen)
 endif()
+
+# gauge_layout_sounds(<out> <layout.h>)
+# The sound file names a gauge's layout header declares (`inline constexpr char k...Sound[] =
+# "<name>";`), so the build lists the files the module asks for without writing them again.
+function(gauge_layout_sounds out header)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(STRINGS ${header} lines REGEX "^inline constexpr char k[A-Za-z]*Sound\\[\\] = \"[^\"]+\";")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE ".*= \"([^\"]+)\";.*" "\\1" name "${line}")
+    list(APPEND names ${name})
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "${header} declares no sound file")
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()

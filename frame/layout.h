@@ -2,6 +2,9 @@
 // The shapes a gauge's layout header (<gauge>/layout.h) uses for the facts that the module, its
 // art, the host's simulation model and `panelhost info` all read from there.
 #include <cstdint>
+#include <string_view>
+
+#include "frame/records.h"  // icon_image_bitmap, the cursor and click enums
 
 namespace frame {
 
@@ -22,5 +25,11 @@ struct KeyEventName {
   const char* name;
   const char* role;
 };
+
+// The file name at the end of a path separated by backslashes or slashes.
+constexpr std::string_view file_name(std::string_view path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 }  // namespace frame

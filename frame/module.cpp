@@ -3,7 +3,7 @@
 
 extern "C" {
 // Filled by the host: entry 0 receives the address of its PanelServices table.
-GAUGE_EXPORT frame::ImportTable ImportTable = {{{0xF, nullptr}, {0, nullptr}}};
+GAUGE_EXPORT frame::ImportTable ImportTable = {{{frame::kServicesImportId, nullptr}, {0, nullptr}}};
 }
 
 namespace frame {

@@ -23,10 +23,18 @@ using ValueCallback = double(GAUGE_CALL*)(TokenVar*);
 using TextCallback = double(GAUGE_CALL*)(double);
 using MouseFunction = uint32_t(GAUGE_CALL*)(uint32_t, uint32_t);
 
+// The numbers by which the host knows a module, its import list and its gauge headers.
+inline constexpr uint32_t kModuleId = 0x13;         // Linkage::module_id
+inline constexpr uint32_t kServicesImportId = 0xF;  // ImportEntry::id of the panel services
+inline constexpr uint32_t kGaugeVersion = 610;      // GaugeHeader::version
+
+// An icon's image i is a bitmap of its own: image 0's id + 3 * i.
+constexpr int32_t icon_image_bitmap(int32_t first_bitmap, int32_t image) { return first_bitmap + 3 * image; }
+
 #pragma pack(push, 4)
 
 struct Linkage {
-  uint32_t module_id;  // 0x13
+  uint32_t module_id;  // kModuleId
   ModuleFn module_init;
   ModuleFn module_deinit;
   uint32_t reserved[3];
@@ -34,7 +42,7 @@ struct Linkage {
 };
 
 struct ImportEntry {
-  uint32_t id;  // 0xF for the panel services, 0 ends the list
+  uint32_t id;  // kServicesImportId for the panel services, 0 ends the list
   PanelServices* services;
 };
 
@@ -43,7 +51,7 @@ struct ImportTable {
 };
 
 struct GaugeHeader {
-  uint32_t version;  // 610
+  uint32_t version;  // kGaugeVersion
   const char* name;
   ElementHeader* const* elements;  // top-level element, then null
   RoutineFn query;

@@ -57,7 +57,7 @@ struct Gear {
   static constexpr MouseArea* mouse_list = gear_panel_mouse_list;
 };
 
-GaugeHeader gauge_header = make_gauge_header<Gear>("j4gear", elements, 100);
+GaugeHeader gauge_header = make_gauge_header<Gear>(kGaugeName, elements, kHorizontalSize);
 
 }  // namespace
 

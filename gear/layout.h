@@ -7,7 +7,11 @@
 
 namespace gear::layout {
 
-// Bitmaps: an icon's image i is its first id + 3 * i.
+// The gauge header's name and horizontal size.
+inline constexpr char kGaugeName[] = "j4gear";
+inline constexpr uint32_t kHorizontalSize = 100;
+
+// Bitmaps: an icon's image i is frame::icon_image_bitmap(first id, i).
 inline constexpr int32_t kPanelBitmap = 4096;
 inline constexpr int32_t kPanelWidth = 120, kPanelHeight = 250;
 inline constexpr int32_t kLeverBitmap = 20480;     // images: handle down, handle up

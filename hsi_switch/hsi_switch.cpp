@@ -69,12 +69,12 @@ struct HsiSwitch {
     host_call<Slot::register_named_variable>(static_cast<void*>(&switch_position), L::kVariableType,
                                              L::kVariableName);
   }
-  static void install_after() { sound::click_sound_load(); }
+  static void install_after() { sound::click_sound_load(L::kClickSoundPath); }
   static void kill_before() { host_call<Slot::unregister_named_variables>(); }
   static void kill_after() { sound::click_sound_release(); }
 };
 
-GaugeHeader gauge_header = make_gauge_header<HsiSwitch>(L::kGaugeName, elements, L::kWidth);
+GaugeHeader gauge_header = make_gauge_header<HsiSwitch>(L::kGaugeName, elements, L::kHorizontalSize);
 
 }  // namespace
 

@@ -7,9 +7,13 @@
 
 namespace light_switch::layout {
 
+// The gauge header's name (two spaces before "by") and horizontal size.
+inline constexpr char kGaugeName[] = "Lumet.LightSwitch  by Ostrel";
+
 inline constexpr int32_t kStripBitmap = 4096;
 inline constexpr int32_t kStripWidth = 290, kStripHeight = 40;
-// Each switch: image 0 off, image 1 on (ids first, first + 3).
+inline constexpr uint32_t kHorizontalSize = kStripWidth;
+// Each switch: image 0 off, image 1 on (frame::icon_image_bitmap).
 inline constexpr int32_t kSwitchABitmap = 8192;
 inline constexpr int32_t kSwitchBBitmap = 8448;
 inline constexpr frame::Box kSwitchA{19, 13, 100, 21};  // position and size of both images

@@ -39,8 +39,7 @@ struct LightSwitch {
   static constexpr MouseArea* mouse_list = switch_mouse_list;
 };
 
-GaugeHeader gauge_header =
-    make_gauge_header<LightSwitch>("Lumet.LightSwitch  by Ostrel", elements, kStripWidth);
+GaugeHeader gauge_header = make_gauge_header<LightSwitch>(kGaugeName, elements, kHorizontalSize);
 
 }  // namespace
 

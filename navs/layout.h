@@ -7,6 +7,10 @@
 
 namespace navs::layout {
 
+// The gauge header's name and horizontal size.
+inline constexpr char kGaugeName[] = "Tarvex.Navs-Q90.gau";
+inline constexpr uint32_t kHorizontalSize = 100;
+
 inline constexpr int32_t kPanelBitmap = 100;
 inline constexpr int32_t kPanelWidth = 142, kPanelHeight = 87;
 

@@ -120,7 +120,7 @@ struct Navs {
   static void kill_before() { close_cockpit_link(link); }
 };
 
-GaugeHeader gauge_header = make_gauge_header<Navs>("Tarvex.Navs-Q90.gau", elements, 100);
+GaugeHeader gauge_header = make_gauge_header<Navs>(kGaugeName, elements, kHorizontalSize);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // mention them without a platform #if; only the substitute (platform/posix/testing.h) acts on them.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -90,5 +91,30 @@ inline constexpr std::size_t kResourceCount = sizeof kResourceNames / sizeof kRe
 constexpr const char* name(Call call) { return kCallTable[static_cast<std::size_t>(call)].name; }
 constexpr bool can_fail(Call call) { return kCallTable[static_cast<std::size_t>(call)].can_fail; }
 constexpr const char* name(Resource resource) { return kResourceNames[static_cast<std::size_t>(resource)]; }
+
+// What the substitute sound device shows of one buffer (platform/posix/sound_device_control.h).
+struct SoundBufferState {
+  uint32_t serial;         // 1, 2, ... in the order buffers were made (the recording names them so)
+  uint32_t size;           // bytes
+  uint32_t play_position;  // as GetCurrentPosition would give it now
+  bool playing;
+  bool looping;
+  uint32_t flags;  // the DSBUFFERDESC flags it was made with
+  uint16_t channels;
+  uint32_t rate;
+  uint16_t bits;
+  uint16_t block_align;
+  int outstanding_locks;  // Lock calls not yet answered by Unlock
+};
+
+// One run of one buffer: the bytes it played, in order, from start_ns on the media clock.
+struct PlayedSegment {
+  uint32_t buffer;  // its serial
+  uint16_t channels;
+  uint32_t rate;
+  uint16_t bits;
+  uint64_t start_ns;
+  std::vector<uint8_t> bytes;
+};
 
 }  // namespace platform

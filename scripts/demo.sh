@@ -14,8 +14,9 @@ build/native/host/panelhost demo -o out/approach
 
 echo "== the Windows build"
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target panelhost gauge_gear gauge_light_switch gauge_navs gauge_autopilot \
-  gauge_hsi_switch
+# The gauges' targets, from the one list of gauges.
+mapfile -t gauge_targets < <(awk '!/^#/ && NF == 3 { print $2 }' gauges.list)
+cmake --build --preset win32 --target panelhost "${gauge_targets[@]}"
 export WINEDEBUG=-all
 if wine cmd /c exit >/dev/null 2>&1; then
   wine build/win32/host/panelhost.exe demo -o out/approach-win32

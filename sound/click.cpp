@@ -49,7 +49,7 @@ bool fill_click_buffer(uint32_t bytes) {
 
 }  // namespace
 
-void click_sound_load() {
+void click_sound_load(const char* path) {
   // A second install without a kill between must not strand the first device.
   click_sound_release();
   host_window = platform::find_window("FS98MAIN");
@@ -60,7 +60,7 @@ void click_sound_load() {
   // Without the host window the level is asked for with none; its result changes nothing.
   platform::sound_set_cooperative_level(device, host_window, platform::kCooperativeNormal);
 
-  if (wave_open(kClickSoundPath, &wave_file, &wave_format, &wave_outer) != WAVE_OK) return;
+  if (wave_open(path, &wave_file, &wave_format, &wave_outer) != WAVE_OK) return;
   if (wave_format->format_tag != kWaveFormatPcm ||
       wave_seek_data(wave_file, &wave_data, &wave_outer) != WAVE_OK) {
     wave_close(wave_file, wave_format);

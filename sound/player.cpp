@@ -8,8 +8,8 @@
 // holds the word, and by the gauge thread only while no tick can hold it. The words the tick and
 // the gauge thread both read or write are atomics.
 //
-// Where this departs from the Part's steps (each is one of the choices the Part leaves open, or a
-// mend of what it would lose):
+// Where this player goes beyond the plain sequence of load, fill, play and refill (each a choice
+// that sequence leaves open, or a mend of what it would lose):
 //  - a request for a name that is loaded releases the loaded sound before loading anew, as a
 //    request for another name does, so nothing of the earlier load stays behind;
 //  - a file whose average rate times 120 does not fit 32 bits fails, rather than making a buffer
@@ -18,11 +18,11 @@
 //    sound_rewind it leaves a sound with nothing left to play, which finishes at its first tick;
 //  - a timer resolution that was granted is given back when the timer cannot be made;
 //  - when the samples run out in a tick, the tail is counted to the end of the samples, not to
-//    the start of the region being refilled: the Part's count lets finished rise, and the gauge
-//    unload the sound, while up to one refill of samples is still to be played;
-//  - a draining tick lowers the tail only once its lock has succeeded: the Part lowers it before
-//    the lock, and the next tick, which covers the failed one's bytes as well, lowers it by them
-//    again, so finished would rise early by one tick's bytes;
+//    the start of the region being refilled: counting to the region's start lets finished rise,
+//    and the gauge unload the sound, while up to one refill of samples is still to be played;
+//  - a draining tick lowers the tail only once its lock has succeeded: lowered before the lock,
+//    the next tick, which covers the failed one's bytes as well, would lower it by them again, so
+//    finished would rise early by one tick's bytes;
 //  - after the samples have run out, the rest of a refill is silence without another read, for
 //    every sample width.
 #include <atomic>
@@ -132,8 +132,8 @@ uint32_t stream(const Region& r, bool honour_stop, bool* ran_out) {
   return written;
 }
 
-// sound_prepare steps 5 to 8 on the loaded buffer. False, with the buffer and the flags as they
-// were, when the lock fails.
+// The whole loaded buffer filled from the file's start, as sound_prepare leaves it ready to play. False, with
+// the buffer and the flags as they were, when the lock fails.
 bool fill_whole_buffer() {
   Region r;
   if (!lock(0, p.buffer_size, r)) return false;

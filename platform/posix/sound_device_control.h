@@ -13,9 +13,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hooks.h"
 #include "platform/sound_device.h"
 
 namespace platform::testing {
+
+using platform::PlayedSegment;
+using platform::SoundBufferState;
 
 // Whether DirectSoundCreate finds a device (as on a machine with sound); when false it gives
 // DSERR_NODRIVER until set back. On by default.
@@ -28,20 +32,7 @@ void set_host_window(bool present);
 // The buffers alive now, oldest first.
 std::vector<SoundBuffer*> live_sound_buffers();
 
-struct SoundBufferState {
-  uint32_t serial;         // 1, 2, ... in the order buffers were made (the recording names them so)
-  uint32_t size;           // bytes
-  uint32_t play_position;  // as GetCurrentPosition would give it now
-  bool playing;
-  bool looping;
-  uint32_t flags;  // the DSBUFFERDESC flags it was made with
-  uint16_t channels;
-  uint32_t rate;
-  uint16_t bits;
-  uint16_t block_align;
-  int outstanding_locks;  // Lock calls not yet answered by Unlock
-};
-// The buffer's state now; false if it is not a live buffer.
+// The buffer's state now (platform/hooks.h); false if it is not a live buffer.
 bool sound_buffer_state(const SoundBuffer* buffer, SoundBufferState* state);
 
 // The buffer's bytes now (empty if it is not a live buffer).
@@ -50,18 +41,8 @@ std::vector<uint8_t> sound_buffer_contents(const SoundBuffer* buffer);
 // Buffers that were still alive when their device was released (DirectSound frees them then).
 int64_t sound_buffers_released_with_device();
 
-// One run of one buffer: the bytes it played, in order, from start_ns on the media clock.
-struct PlayedSegment {
-  uint32_t buffer;  // its serial
-  uint16_t channels;
-  uint32_t rate;
-  uint16_t bits;
-  uint64_t start_ns;
-  std::vector<uint8_t> bytes;
-};
-
-// Recording is on by default. Off, nothing more is added. Clearing starts a new recording whose
-// output stream begins now.
+// Recording is on by default (segments: PlayedSegment of platform/hooks.h). Off, nothing more is added.
+// Clearing starts a new recording whose output stream begins now.
 void set_sound_recording(bool on);
 void clear_sound_recording();
 // Every segment so far (playing buffers are brought up to now first), in the order they began.

@@ -80,14 +80,14 @@ namespace {
 TEST(CockpitSounds, AreDistinctAudiblePcmFilesUnderSound) {
   std::vector<std::vector<std::int16_t>> seen;
   for (const art::SoundDef& s : art::cockpit_sounds()) {
-    EXPECT_EQ(s.path.substr(0, 6), "Sound/") << s.path;
-    EXPECT_EQ(s.path.substr(s.path.size() - 4), ".wav") << s.path;
+    EXPECT_EQ(s.name.find_first_of("/\\"), std::string_view::npos) << s.name << " is not a plain file name";
+    EXPECT_EQ(s.name.substr(s.name.size() - 4), ".wav") << s.name;
     const std::vector<std::int16_t> samples = s.make();
-    ASSERT_GT(samples.size(), size_t(art::kSoundRate) / 2) << s.path << " is too short to hear";
+    ASSERT_GT(samples.size(), size_t(art::kSoundRate) / 2) << s.name << " is too short to hear";
     int peak = 0;
     for (std::int16_t v : samples) peak = std::max(peak, std::abs(int(v)));
-    EXPECT_GT(peak, 8000) << s.path;
-    for (const auto& other : seen) EXPECT_NE(samples, other) << s.path << " repeats another sound";
+    EXPECT_GT(peak, 8000) << s.name;
+    for (const auto& other : seen) EXPECT_NE(samples, other) << s.name << " repeats another sound";
     seen.push_back(samples);
   }
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/core/host.h"
-#include "tests/link/link_support.h"
 #include "tests/support/gauges.h"
+#include "tests/support/link_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace aptest {

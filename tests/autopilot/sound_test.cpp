@@ -12,7 +12,7 @@
 
 #include "tests/autopilot/autopilot_support.h"
 #include "tests/support/platform_hooks.h"
-#include "tests/wave/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "wave/wav_builder.h"
+#include "support/wav_builder.h"
 
 using namespace wavtest;
 

@@ -13,7 +13,7 @@
 #include "sound/silence.h"
 #include "tests/support/platform_hooks.h"
 #include "tests/support/temp_folder.h"
-#include "tests/wave/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace soundtest {
 

@@ -13,7 +13,7 @@
 #include "platform/timer.h"
 #include "sound/player.h"
 #include "tests/support/temp_folder.h"
-#include "tests/wave/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 

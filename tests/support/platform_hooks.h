@@ -25,7 +25,9 @@
 namespace hooks {
 
 using platform::Call;
+using platform::PlayedSegment;
 using platform::Resource;
+using platform::SoundBufferState;
 
 #ifdef _WIN32
 inline constexpr bool kHooks = false;
@@ -38,24 +40,6 @@ inline std::size_t none() {
   return n;
 }
 }  // namespace detail
-
-struct SoundBufferState {
-  uint32_t serial, size, play_position;
-  bool playing, looping;
-  uint32_t flags;
-  uint16_t channels;
-  uint32_t rate;
-  uint16_t bits, block_align;
-  int outstanding_locks;
-};
-struct PlayedSegment {
-  uint32_t buffer;
-  uint16_t channels;
-  uint32_t rate;
-  uint16_t bits;
-  uint64_t start_ns;
-  std::vector<uint8_t> bytes;
-};
 
 inline bool fail(Call, int = 1) { return false; }
 inline void clear_failures() {}
@@ -117,8 +101,6 @@ inline int fire_timers() { return platform::testing::fire_timers(); }
 inline void run_clock_ms(uint32_t ms) { platform::testing::run_clock(uint64_t{ms} * 1000u); }
 
 // The sound device (platform/posix/sound_device_control.h).
-using platform::testing::PlayedSegment;
-using platform::testing::SoundBufferState;
 inline void set_sound_device_present(bool present) { platform::testing::set_sound_device_present(present); }
 inline void set_host_window(bool present) { platform::testing::set_host_window(present); }
 inline std::vector<platform::SoundBuffer*> live_sound_buffers() {

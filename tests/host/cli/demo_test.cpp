@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/link/link_support.h"
+#include "tests/support/link_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 

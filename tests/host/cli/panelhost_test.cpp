@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/link/link_support.h"
 #include "tests/support/gauges.h"
+#include "tests/support/link_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 

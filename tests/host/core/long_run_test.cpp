@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/core/host.h"
-#include "tests/link/link_support.h"
 #include "tests/support/gauges.h"
+#include "tests/support/link_support.h"
 #include "tests/support/run_program.h"
 
 #if defined(_WIN32)

@@ -5,8 +5,8 @@
 
 #include "host/core/host.h"
 #include "host/gauges/gauge_facts.h"
-#include "tests/link/link_support.h"
 #include "tests/support/gauges.h"
+#include "tests/support/link_support.h"
 #include "tests/support/run_program.h"
 
 using testing::HasSubstr;

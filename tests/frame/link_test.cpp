@@ -10,7 +10,7 @@
 #include "frame/cockpit_link.h"
 #include "host/cockpit/cockpit_link.h"
 #include "platform/shared_section.h"
-#include "tests/link/link_support.h"
+#include "tests/support/link_support.h"
 
 #ifndef _WIN32
 #include <spawn.h>

@@ -17,7 +17,7 @@
 #include "platform/posix/paths.h"
 #include "platform/posix/section_place.h"
 #include "platform/posix/testing.h"
-#include "tests/link/link_support.h"
+#include "tests/support/link_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
 #include "tests/support/platform_hooks.h"
-#include "wav_builder.h"
+#include "tests/support/wav_builder.h"
+#include "tests/support/wave_folder.h"
 
 namespace {
 

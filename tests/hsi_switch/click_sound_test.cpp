@@ -17,7 +17,7 @@
 #include "tests/support/gauges.h"
 #include "tests/support/platform_hooks.h"
 #include "tests/support/temp_folder.h"
-#include "tests/wave/wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace {
 
@@ -151,8 +151,9 @@ TEST_F(ClickSound, AMoveWhileTheClickSoundsDoesNotRestartIt) {
 // The click the cockpit folder ships is found where the gauge looks for it, and is heard.
 TEST_F(ClickSound, TheCockpitsOwnClickLoadsAndSounds) {
   const auto sounds = art::cockpit_sounds();
-  const auto shipped =
-      std::find_if(sounds.begin(), sounds.end(), [](const art::SoundDef& d) { return d.path == kClickFile; });
+  const auto shipped = std::find_if(sounds.begin(), sounds.end(), [](const art::SoundDef& d) {
+    return std::string(art::kSoundFolder) + "/" + std::string(d.name) == kClickFile;
+  });
   ASSERT_NE(shipped, sounds.end());
   write_click(art::encode_wav(shipped->make(), art::kSoundRate));
   start();

@@ -2,7 +2,7 @@
 // A folder of fixture files for one test, removed afterwards. Under Wine its paths are Windows
 // paths, as the program sees them.
 #include "tests/support/temp_folder.h"
-#include "wav_builder.h"
+#include "tests/support/wav_builder.h"
 
 namespace wavtest {
 
