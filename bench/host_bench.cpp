@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/cockpit/sim_model.h"
+#include "host/core/host.h"
 #include "platform/files.h"
 
 namespace {
@@ -46,7 +47,7 @@ namespace {
 std::string gauge(const char* deliverable) { return std::string(GAUGES_DIR) + "/" + deliverable + ".gau"; }
 
 struct Cockpit {
-  host::Host h;
+  host::Host h{host::apply_key_event};  // as panelhost runs them
   std::vector<host::Gauge*> gauges;
   Cockpit() {
     for (const char* d : {"Tarvex.Navs-Q90", "j4gear", "Lumet.LightSwitch"})

@@ -15,12 +15,12 @@ foreach(_file IN LISTS _builtin_files)
 endforeach()
 file(CONFIGURE OUTPUT ${_builtin_out} CONTENT [=[
 // Written by cmake/builtin_files.cmake from the files it names.
-#include "host/cockpit_run.h"
+#include "host/scenario/builtin_files.h"
 
 namespace host {
 
-const std::vector<std::pair<std::string, std::string_view>>& builtin_files() {
-  static const std::vector<std::pair<std::string, std::string_view>> files = {
+const BuiltinFiles& builtin_files() {
+  static const BuiltinFiles files = {
 @BUILTIN_FILE_ENTRIES@  };
   return files;
 }

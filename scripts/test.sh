@@ -13,11 +13,11 @@ status=0
 echo "=== format"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror || status=1
 
-# The wave reader fuzzed for a bounded time (clang + libFuzzer, ASan + UBSan), from the seeds the
-# seed writer makes.
+# The fuzz build whole (clang + libFuzzer, ASan + UBSan: clang's warnings on every file), then the
+# wave reader fuzzed for a bounded time from the seeds the seed writer makes.
 echo "=== fuzz"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target wave_fuzz wave_fuzz_seeds
+cmake --build --preset fuzz || status=1
 build/fuzz/tests/fuzz/wave_fuzz_seeds build/fuzz/wave_seeds
 mkdir -p build/fuzz/wave_corpus
 build/fuzz/tests/fuzz/wave_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \

@@ -2,11 +2,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/cockpit_run.h"
-#include "host/config_text.h"
-#include "host/exit_codes.h"
+#include "host/cockpit/cockpit.h"
+#include "host/cockpit/panel_config.h"
+#include "host/cockpit/sim_model.h"
+#include "host/core/config_text.h"
+#include "host/core/exit_codes.h"
 #include "host/install/install.h"
-#include "host/panel_config.h"
 
 namespace host::install {
 namespace {
@@ -40,7 +41,7 @@ int fly_one_frame(const PanelConfig& mine, const std::string& gauges_dir, const 
     std::fprintf(stderr, "panelhost: cannot work in %s: %s\n", sim_dir.c_str(), ec.message().c_str());
     return kExitError;
   }
-  Host h;
+  Host h(apply_key_event);  // the simulator carries out what the gauges send
   std::vector<std::string> failures;
   size_t loaded = 0;
   {

@@ -6,12 +6,10 @@
 #include <fstream>
 #include <set>
 
-#include "host/cockpit_run.h"
-#include "host/config_text.h"
-#include "host/exit_codes.h"
-#if !defined(_WIN32)
-#include "platform/posix/paths.h"
-#endif
+#include "host/cockpit/cockpit.h"
+#include "host/core/config_text.h"
+#include "host/core/exit_codes.h"
+#include "host/system/system.h"
 
 namespace host::install {
 namespace {
@@ -95,7 +93,7 @@ std::optional<std::vector<Shipped>> shipped_files(const std::string& source, std
   if (!source.empty()) {
     candidates.push_back(source);
   } else {
-    const std::string exe = executable_dir();
+    const std::string exe = system::executable_dir();
     candidates = {exe, (fs::path(exe) / ".." / "gauges").lexically_normal().string()};
   }
   const std::string first = std::string(kLines[0].module) + ".gau";
@@ -125,18 +123,8 @@ std::optional<std::vector<Shipped>> shipped_files(const std::string& source, std
       return std::nullopt;
     }
     out.push_back(Shipped{*src, "Gauges/" + file});
-#if !defined(_WIN32)
-    // The Linux modules find their bitmaps in art/<module>/ beside them.
-    if (const auto art = find_in(gauges, "art/" + l.module)) {
-      std::vector<std::string> names;
-      std::error_code ec;
-      for (const auto& e : fs::directory_iterator(*art, ec))
-        if (e.is_regular_file() && text::iequal(e.path().extension().string(), ".bmp"))
-          names.push_back(e.path().filename().string());
-      std::sort(names.begin(), names.end());
-      for (const auto& n : names) out.push_back(Shipped{*art + "/" + n, "Gauges/art/" + l.module + "/" + n});
-    }
-#endif
+    for (const std::string& rel : system::module_companions(gauges, l.module))
+      out.push_back(Shipped{gauges + "/" + rel, "Gauges/" + rel});
   }
   for (std::string_view s : kSounds) {
     const auto src = find_in(sounds, s);
@@ -166,16 +154,7 @@ std::span<const GaugeLine> gauge_lines() { return kLines; }
 std::span<const std::string_view> sound_files() { return kSounds; }
 
 std::optional<std::string> find_in(const std::string& dir, std::string_view rel) {
-  const std::string path = dir + "/" + std::string(rel);
-#if defined(_WIN32)
-  std::error_code ec;
-  if (fs::exists(path, ec)) return path;
-  return std::nullopt;
-#else
-  char found[4096];
-  if (!platform::posix::resolve_path(path.c_str(), found, sizeof found)) return std::nullopt;
-  return std::string(found);
-#endif
+  return system::existing_path(dir + "/" + std::string(rel));
 }
 
 std::string place_in(const std::string& dir, std::string_view rel) {

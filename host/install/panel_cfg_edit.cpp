@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "host/config_text.h"
-#include "host/panel_config.h"
+#include "host/cockpit/panel_config.h"
+#include "host/core/config_text.h"
 
 namespace host::install {
 namespace {

@@ -418,15 +418,6 @@ int16_t frame_value(const PlayedSegment& seg, uint64_t frame) {
   return static_cast<int16_t>(sum / seg.channels);
 }
 
-void put16(std::FILE* f, uint16_t v) {
-  const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-  std::fwrite(b, 1, 2, f);
-}
-void put32(std::FILE* f, uint32_t v) {
-  put16(f, static_cast<uint16_t>(v));
-  put16(f, static_cast<uint16_t>(v >> 16));
-}
-
 }  // namespace
 
 void set_sound_device_present(bool present) {
@@ -552,27 +543,6 @@ std::vector<int16_t> sound_mix(uint32_t rate) {
     out[i] = static_cast<int16_t>(sum[i] > 32767 ? 32767 : sum[i] < -32768 ? -32768 : sum[i]);
   }
   return out;
-}
-
-bool write_sound_mix_wav(const char* path, uint32_t rate) {
-  const std::vector<int16_t> mix = sound_mix(rate);
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const auto data = static_cast<uint32_t>(mix.size() * 2);
-  std::fwrite("RIFF", 1, 4, f);
-  put32(f, 36 + data);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  put32(f, 16);
-  put16(f, 1);
-  put16(f, 1);
-  put32(f, rate);
-  put32(f, rate * 2);
-  put16(f, 2);
-  put16(f, 16);
-  std::fwrite("data", 1, 4, f);
-  put32(f, data);
-  for (int16_t v : mix) put16(f, static_cast<uint16_t>(v));
-  return std::fclose(f) == 0;
 }
 
 }  // namespace testing

@@ -53,7 +53,5 @@ std::vector<uint8_t> sound_played_bytes(uint32_t buffer_serial);
 // the start of the recording to the end of the last segment. Channels are averaged, 8-bit samples
 // widened, each output sample takes the source frame playing at its time, sums are clipped.
 std::vector<int16_t> sound_mix(uint32_t rate = 44100);
-// sound_mix written as a PCM WAV file. False if the file cannot be written.
-bool write_sound_mix_wav(const char* path, uint32_t rate = 44100);
 
 }  // namespace platform::testing

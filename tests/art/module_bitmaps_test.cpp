@@ -2,8 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/host.h"
-#include "host/module.h"
+#include "host/cockpit/sim_model.h"
+#include "host/core/host.h"
+#include "host/core/module.h"
 #include "tests/support/gauges.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST(Render, LightSwitchesShowOnAndOffImages) {
 }
 
 TEST(Render, ClickThroughTheModelFlipsTheSwitchShown) {
-  host::Host host;
+  host::Host host(host::apply_key_event);
   host::Gauge* g = host.load(testsupport::gauge_path("Lumet.LightSwitch"));
   ASSERT_NE(g, nullptr) << host.error();
   ASSERT_TRUE(host.start(*g));

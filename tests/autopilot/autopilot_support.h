@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/support/gauges.h"
 #include "tests/support/link_support.h"
 #include "tests/support/temp_folder.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/cockpit_link.h"
-#include "host/cockpit.h"
+#include "host/cockpit/cockpit_link.h"
 #include "platform/shared_section.h"
 #include "tests/support/link_support.h"
 

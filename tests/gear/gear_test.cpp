@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/support/gauges.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "art/sounds.h"
 #include "art/wav.h"
-#include "host/host.h"
+#include "host/core/host.h"
 #include "platform/posix/media_clock.h"
 #include "platform/posix/sound_device_control.h"
 #include "tests/support/gauges.h"

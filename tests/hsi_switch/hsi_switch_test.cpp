@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/support/gauges.h"
 #include "tests/support/host_calls.h"
 

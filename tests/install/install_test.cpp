@@ -11,9 +11,11 @@
 #include <set>
 #include <string>
 
-#include "host/cockpit_run.h"
-#include "host/exit_codes.h"
-#include "tests/link/link_support.h"
+#include "host/cli/cockpit_command.h"
+#include "host/cockpit/cockpit.h"
+#include "host/cockpit/sim_model.h"
+#include "host/core/exit_codes.h"
+#include "tests/support/link_support.h"
 #include "tests/support/temp_folder.h"
 
 #if defined(_WIN32)
@@ -225,7 +227,7 @@ TEST(Install, TheApproachFliesFromTheInstalledFolder) {
   SimFolder sim;
   ASSERT_EQ(captured([&] { return host::install::install(sim.target()); }).code, host::kExitSuccess);
   const fs::path before = fs::current_path();
-  host::Host h;
+  host::Host h(host::apply_key_event);
   host::CockpitArgs a;
   a.gauge_dirs = {sim.path("GAUGES")};
   a.folder = sim.dir().string();

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/support/gauges.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/support/gauges.h"
 #include "tests/support/host_calls.h"
 #include "tests/support/link_support.h"

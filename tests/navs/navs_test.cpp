@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "host/cockpit.h"
+#include "host/cockpit/cockpit_link.h"
 #include "tests/navs/navs_support.h"
 
 using testing::ElementsAre;

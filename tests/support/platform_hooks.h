@@ -71,7 +71,6 @@ inline void clear_sound_recording() {}
 inline std::vector<PlayedSegment> sound_recording() { return std::vector<PlayedSegment>(detail::none()); }
 inline std::vector<uint8_t> sound_played_bytes(uint32_t) { return std::vector<uint8_t>(detail::none()); }
 inline std::vector<int16_t> sound_mix(uint32_t = 44100) { return std::vector<int16_t>(detail::none()); }
-inline bool write_sound_mix_wav(const char*, uint32_t = 44100) { return false; }
 #else
 inline constexpr bool kHooks = true;
 
@@ -123,9 +122,6 @@ inline std::vector<uint8_t> sound_played_bytes(uint32_t serial) {
   return platform::testing::sound_played_bytes(serial);
 }
 inline std::vector<int16_t> sound_mix(uint32_t rate = 44100) { return platform::testing::sound_mix(rate); }
-inline bool write_sound_mix_wav(const char* path, uint32_t rate = 44100) {
-  return platform::testing::write_sound_mix_wav(path, rate);
-}
 #endif
 
 // The last buffer made and still alive, or null.

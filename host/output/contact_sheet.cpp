@@ -1,0 +1,84 @@
+// The contact sheet: snapshots side by side in rows, each labelled, scaled down to fit.
+#include "host/output/contact_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/font.h"
+
+namespace host {
+namespace {
+
+const Rgb kSheetGround{24, 26, 28};
+
+// Light text on the sheet; without the font the label is left out, the pictures still show.
+void draw_label(Image& dst, int x0, int y0, int px, const std::string& s) {
+  const TrueTypeFont& font = label_font();
+  if (!font.ok) return;
+  const float scale = stbtt_ScaleForPixelHeight(&font.info, float(px));
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
+  float pen = float(x0);
+  const int baseline = y0 + int(std::lround(ascent * scale));
+  for (unsigned char ch : s) {
+    int advance = 0, lsb = 0, bw = 0, bh = 0, xo = 0, yo = 0;
+    stbtt_GetCodepointHMetrics(&font.info, ch, &advance, &lsb);
+    unsigned char* glyph = stbtt_GetCodepointBitmap(&font.info, scale, scale, ch, &bw, &bh, &xo, &yo);
+    for (int gy = 0; gy < bh; ++gy)
+      for (int gx = 0; gx < bw; ++gx) {
+        const int x = int(pen) + xo + gx, y = baseline + yo + gy;
+        const int a = glyph[gy * bw + gx];
+        if (!a || !dst.contains(x, y)) continue;
+        Rgb& p = dst.at(x, y);
+        auto m = [a](uint8_t under, uint8_t over) { return uint8_t((under * (255 - a) + over * a) / 255); };
+        p = Rgb{m(p.r, 235), m(p.g, 235), m(p.b, 220)};
+      }
+    stbtt_FreeBitmap(glyph, nullptr);
+    pen += float(advance) * scale;
+  }
+}
+
+// Halved by averaging 2 x 2 blocks, which keeps thin lettering readable.
+Image halved(const Image& img) {
+  Image out(std::max(1, img.width / 2), std::max(1, img.height / 2));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          if (img.contains(2 * x + dx, 2 * y + dy)) {
+            const Rgb p = img.at(2 * x + dx, 2 * y + dy);
+            r += p.r, g += p.g, b += p.b, ++n;
+          }
+      out.at(x, y) = Rgb{uint8_t(r / n), uint8_t(g / n), uint8_t(b / n)};
+    }
+  return out;
+}
+
+}  // namespace
+
+Image contact_sheet(const std::vector<std::pair<std::string, Image>>& pictures, int columns) {
+  if (pictures.empty() || columns < 1) return {};
+  constexpr int kPad = 10, kLabel = 22, kMaxThumb = 700;
+  std::vector<Image> thumbs;
+  int cell_w = 0, cell_h = 0;
+  for (const auto& [label, img] : pictures) {
+    Image t = img;
+    while (t.width > kMaxThumb) t = halved(t);
+    cell_w = std::max(cell_w, t.width);
+    cell_h = std::max(cell_h, t.height);
+    thumbs.push_back(std::move(t));
+  }
+  columns = std::min<int>(columns, int(pictures.size()));
+  const int rows = (int(pictures.size()) + columns - 1) / columns;
+  Image sheet(kPad + columns * (cell_w + kPad), kPad + rows * (cell_h + kLabel + kPad), kSheetGround);
+  for (size_t i = 0; i < thumbs.size(); ++i) {
+    const int x = kPad + int(i % columns) * (cell_w + kPad),
+              y = kPad + int(i / columns) * (cell_h + kLabel + kPad);
+    paste(sheet, thumbs[i], x, y);
+    draw_label(sheet, x, y + cell_h + 4, 15, std::to_string(i + 1) + "  " + pictures[i].first);
+  }
+  return sheet;
+}
+
+}  // namespace host

@@ -1,0 +1,86 @@
+#pragma once
+// Running a scenario: a fresh cockpit, each command in turn, the failed expectations counted,
+// the progress line, and the results written at the end.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/cockpit/cockpit.h"
+#include "host/output/results.h"
+#include "host/scenario/scenario.h"
+
+namespace host {
+
+// Files (name, text) that stand in for files of those names which a scenario loads.
+using BuiltinFiles = std::vector<std::pair<std::string, std::string_view>>;
+
+struct RunOptions {
+  std::string out_dir;  // timeline, snapshots, contact sheet and sound go here; "" writes nothing
+  int frame_rate = kDefaultFrameRate;
+  std::vector<std::string> gauge_dirs;
+  bool progress = false;    // a progress line on the terminal
+  bool echo_events = true;  // print each key event as it comes
+};
+
+// What the commands run on, and how they report.
+class Runner {
+ public:
+  Runner(Host& h, const Scenario& s, const RunOptions& o, const BuiltinFiles& builtin);
+
+  // Every command in turn; returns an exit code of host/core/exit_codes.h.
+  int run();
+
+  Host& host() { return host_; }
+  Cockpit& cockpit() { return cockpit_; }
+  const Scenario& scenario() const { return s_; }
+
+  // A fault that ends the run: one line on standard error naming the file and line; false.
+  bool error(const std::string& what);
+  // A failed expectation: one line naming the file and line; the run goes on.
+  void failed(const std::string& what);
+  // n frames, with the progress line.
+  void frames(int n);
+  int frames_in(const Duration& d) const;
+  // Whatever was printed to the progress line is ended, for a line of output.
+  void end_progress();
+
+  // The text of a file a command names (relative to the scenario), built-in files first; name
+  // is set to the file as messages name it.
+  std::optional<std::string> text_of(const std::string& path, std::string& name) const;
+  // A gauge on the panel by name; a failed expectation naming the gauges there if none.
+  PlacedGauge* gauge(const std::string& name);
+  // Element index of the gauge if it is of that type; a failed expectation if not.
+  frame::ElementHeader* element(PlacedGauge& p, int index, uint32_t type, const char* kind);
+
+  size_t cursor = 0;  // expect event looks from here on
+  int load_failures = 0;
+  Snapshots snapshots;
+
+ private:
+  std::string where() const;
+  void show_progress();
+
+  Host& host_;
+  const Scenario& s_;
+  const RunOptions& o_;
+  const BuiltinFiles& builtin_;
+  Cockpit cockpit_;
+  int line_ = 0;
+  int failed_ = 0;
+  bool progress_ = false;
+  bool progress_shown_ = false;
+};
+
+// Runs a scenario in a fresh cockpit on h; prints what it does and every failed expectation
+// (naming the file and line and what was seen); returns an exit code of host/core/exit_codes.h.
+int run_scenario(Host& h, const Scenario& s, const RunOptions& options, const BuiltinFiles& builtin = {});
+
+// Texts for failure lines: an event by name and id, a number as people write it, and whether two
+// values agree.
+std::string event_text(uint32_t id);
+std::string number_text(double v);
+bool same(double a, double b);
+
+}  // namespace host
