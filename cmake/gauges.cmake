@@ -8,6 +8,18 @@
 # at build time by artgen (the panel named like the folder): compiled into the DLL's resources on
 # Windows, and left beside the module in gauges/art/<deliverable>/ for the native host.
 set(GAUGES_OUT_DIR ${CMAKE_BINARY_DIR}/gauges)
+# The test copies of modules (add_gauge_faults), apart from what ships.
+set(GAUGES_FAULTS_OUT_DIR ${CMAKE_BINARY_DIR}/tests/faults)
+
+# The platform library a target links (platform/CMakeLists.txt). In the win32 build it names the
+# variant for the target finally linked, and a module links it in place, not through the
+# gauges_platform interface, so that its link line, and with it the shipped file, stays as it was.
+if(GAUGES_WIN32)
+  set(GAUGES_PLATFORM
+    $<IF:$<BOOL:$<TARGET_PROPERTY:GAUGES_FAULTS>>,gauges_platform_faults,gauges_platform_shipped>)
+else()
+  set(GAUGES_PLATFORM gauges_platform)
+endif()
 
 function(gauge_art_dir out deliverable)
   set(${out} ${GAUGES_OUT_DIR}/art/${deliverable} PARENT_SCOPE)
@@ -29,7 +41,7 @@ function(add_gauge)
     LIBRARY_OUTPUT_DIRECTORY ${GAUGES_OUT_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${GAUGES_OUT_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_link_libraries(${target} PRIVATE frame gauges_platform gauges_module)
+  target_link_libraries(${target} PRIVATE frame ${GAUGES_PLATFORM} gauges_module)
   set_property(GLOBAL APPEND PROPERTY GAUGES_REGISTERED ${target})
   if(GAUGES_WIN32)
     target_sources(${target} PRIVATE ${G_RC} ${PROJECT_SOURCE_DIR}/frame/exports.def)
@@ -67,7 +79,54 @@ function(add_gauge)
     set_source_files_properties(${art_dir}/bitmaps.rc PROPERTIES GENERATED TRUE
       COMPILE_OPTIONS "--include-dir=${art_dir}")
     target_sources(${target} PRIVATE ${art_dir}/bitmaps.rc)
+    set_target_properties(${target} PROPERTIES GAUGE_ART_DIR ${art_dir})
   endif()
+endfunction()
+
+# add_gauge_faults(<gauge target>)
+# In the win32 build, a test copy of a gauge module: the same sources, resources and libraries,
+# with the faults variant of the platform layer (platform/win32/faults.h), as
+# tests/faults/<deliverable>_faults.gau; nothing of it goes into gauges/. Call it after the gauge's
+# own CMakeLists.txt has added all its libraries. On Linux every module already shares the
+# substitute's faults, so there is no copy: tests load the gauge itself (tests/support/gauges.h).
+function(add_gauge_faults gauge)
+  if(NOT GAUGES_WIN32)
+    return()
+  endif()
+  set(variant ${gauge}_faults)
+  get_target_property(dir ${gauge} SOURCE_DIR)
+  get_target_property(given ${gauge} SOURCES)
+  set(sources "")
+  foreach(s IN LISTS given)
+    if(IS_ABSOLUTE "${s}")
+      list(APPEND sources ${s})
+    else()
+      list(APPEND sources ${dir}/${s})
+    endif()
+  endforeach()
+  # Source file properties belong to a folder: the generated bitmaps are declared again here.
+  get_target_property(art_dir ${gauge} GAUGE_ART_DIR)
+  if(art_dir)
+    set_source_files_properties(${art_dir}/bitmaps.rc PROPERTIES GENERATED TRUE
+      COMPILE_OPTIONS "--include-dir=${art_dir}")
+  endif()
+  get_target_property(deliverable ${gauge} OUTPUT_NAME)
+  get_target_property(libs ${gauge} LINK_LIBRARIES)
+  get_target_property(options ${gauge} LINK_OPTIONS)
+  add_library(${variant} SHARED ${sources})
+  set_target_properties(${variant} PROPERTIES
+    OUTPUT_NAME ${deliverable}_faults PREFIX "" SUFFIX ".gau"
+    RUNTIME_OUTPUT_DIRECTORY ${GAUGES_FAULTS_OUT_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    GAUGES_FAULTS ON)
+  target_link_libraries(${variant} PRIVATE ${libs})
+  target_link_options(${variant} PRIVATE ${options})
+  # Its bitmaps and sounds are the gauge's own, made for the gauge.
+  add_dependencies(${variant} ${gauge})
+  # The copy keeps the module's exports: the table is found by name, not through a symbol.
+  add_test(NAME module_symbols.${variant}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${variant}> -DKIND=pe
+            -DOBJDUMP=i686-w64-mingw32-objdump -P ${PROJECT_SOURCE_DIR}/tests/pe/check_module.cmake)
 endfunction()
 
 # gauge_test(<target> SOURCES <src>... [LIBS <lib>...])
@@ -80,6 +139,9 @@ function(gauge_test target)
     GAUGES_DIR="${GAUGES_HOST_DIR}" TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests")
   if(GAUGES_WIN32)
     target_link_options(${target} PRIVATE -static)
+    # The platform layer whose calls the test can make fail, shared with the modules' test copies.
+    set_target_properties(${target} PROPERTIES GAUGES_FAULTS ON)
+    target_compile_definitions(${target} PRIVATE GAUGES_FAULTS_DIR="Z:${GAUGES_FAULTS_OUT_DIR}")
   endif()
   if(GAUGES_WIN32 AND NOT GAUGES_RUN_WINE)
     # Built, but nothing here can run it: one visible skip instead of a silent gap.

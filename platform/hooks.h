@@ -1,14 +1,15 @@
 #pragma once
-// The platform calls the Linux substitute can be made to fail, and the resources it counts, named
-// once (as SQLite names its system calls once). Both builds see these names, so test code can
-// mention them without a platform #if; only the substitute (platform/posix/testing.h) acts on them.
+// The platform calls a test can make fail, and the resources counted, named once (as SQLite names
+// its system calls once). Both builds act on these names: the Linux substitute
+// (platform/posix/testing.h) and the faults variant of the Windows layer (platform/win32/faults.h),
+// so test code mentions them without a platform #if.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace platform {
 
-// Every call of the substitute, by its Windows name, and whether a test can make it fail. The
+// Every call of the layer, by its Windows name, and whether a test can make it fail. The
 // calls that cannot fail (a release, a sleep) are named so that a call log can show them.
 #define PLATFORM_CALLS(X)              \
   X(OpenFileMappingA, true)            \
@@ -51,7 +52,7 @@ enum class Call : uint8_t {
 #undef PLATFORM_CALL_ENUM
 };
 
-// What the substitute hands out and counts until it is given back.
+// What the layer hands out and counts until it is given back.
 #define PLATFORM_RESOURCES(X)      \
   X(Section, "section")            \
   X(View, "view")                  \

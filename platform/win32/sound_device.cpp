@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "platform/sound_device.h"
+#include "platform/win32/faults.h"
 
 namespace platform {
 namespace {
@@ -41,35 +42,62 @@ HWND hwnd(Window* window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
 
-Window* active_window() { return reinterpret_cast<Window*>(GetActiveWindow()); }
+Window* active_window() {
+  if (testing::should_fail(Call::GetActiveWindow)) return nullptr;
+  return reinterpret_cast<Window*>(GetActiveWindow());
+}
 
 Window* find_window(const char* class_name) {
+  if (testing::should_fail(Call::FindWindowA)) return nullptr;
   return reinterpret_cast<Window*>(FindWindowA(class_name, nullptr));
 }
 
 SoundResult sound_create(SoundDevice** device) {
+  if (testing::should_fail(Call::DirectSoundCreate)) {
+    *device = nullptr;
+    return kSoundErrNoDriver;
+  }
   IDirectSound* made = nullptr;
   const HRESULT r = DirectSoundCreate(nullptr, &made, nullptr);
   *device = reinterpret_cast<SoundDevice*>(made);
+  if (made) testing::acquired(Resource::SoundDevice);
   return r;
 }
 
 SoundResult sound_set_cooperative_level(SoundDevice* device, Window* window, uint32_t level) {
+  if (testing::should_fail(Call::SetCooperativeLevel)) return kSoundErrGeneric;
   return com(device)->SetCooperativeLevel(hwnd(window), level);
 }
 
 SoundResult sound_create_buffer(SoundDevice* device, const SoundBufferDesc* desc, SoundBuffer** buffer) {
+  if (testing::should_fail(Call::CreateSoundBuffer)) {
+    *buffer = nullptr;
+    return kSoundErrOutOfMemory;
+  }
   IDirectSoundBuffer* made = nullptr;
   const HRESULT r =
       com(device)->CreateSoundBuffer(reinterpret_cast<const DSBUFFERDESC*>(desc), &made, nullptr);
   *buffer = reinterpret_cast<SoundBuffer*>(made);
+  if (made) testing::acquired(Resource::SoundBuffer);
   return r;
 }
 
-uint32_t sound_release(SoundDevice* device) { return com(device)->Release(); }
+uint32_t sound_release(SoundDevice* device) {
+  testing::note_call(Call::IDirectSound_Release);
+  const uint32_t left = com(device)->Release();
+  if (left == 0) testing::released(Resource::SoundDevice);
+  return left;
+}
 
 SoundResult buffer_lock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, void** part1, uint32_t* length1,
                         void** part2, uint32_t* length2, uint32_t flags) {
+  if (testing::should_fail(Call::Lock)) {
+    if (part1) *part1 = nullptr;
+    if (length1) *length1 = 0;
+    if (part2) *part2 = nullptr;
+    if (length2) *length2 = 0;
+    return kSoundErrBufferLost;
+  }
   DWORD l1 = 0, l2 = 0;
   const HRESULT r = com(buffer)->Lock(offset, bytes, part1, &l1, part2, &l2, flags);
   if (length1) *length1 = l1;
@@ -78,16 +106,22 @@ SoundResult buffer_lock(SoundBuffer* buffer, uint32_t offset, uint32_t bytes, vo
 }
 
 SoundResult buffer_unlock(SoundBuffer* buffer, void* part1, uint32_t length1, void* part2, uint32_t length2) {
+  if (testing::should_fail(Call::Unlock)) return kSoundErrInvalidCall;
   return com(buffer)->Unlock(part1, length1, part2, length2);
 }
 
 SoundResult buffer_play(SoundBuffer* buffer, uint32_t reserved, uint32_t priority, uint32_t flags) {
+  if (testing::should_fail(Call::Play)) return kSoundErrGeneric;
   return com(buffer)->Play(reserved, priority, flags);
 }
 
-SoundResult buffer_stop(SoundBuffer* buffer) { return com(buffer)->Stop(); }
+SoundResult buffer_stop(SoundBuffer* buffer) {
+  if (testing::should_fail(Call::Stop)) return kSoundErrGeneric;
+  return com(buffer)->Stop();
+}
 
 SoundResult buffer_get_current_position(SoundBuffer* buffer, uint32_t* play, uint32_t* write) {
+  if (testing::should_fail(Call::GetCurrentPosition)) return kSoundErrGeneric;
   DWORD p = 0, w = 0;
   const HRESULT r = com(buffer)->GetCurrentPosition(play ? &p : nullptr, write ? &w : nullptr);
   if (play) *play = p;
@@ -96,16 +130,23 @@ SoundResult buffer_get_current_position(SoundBuffer* buffer, uint32_t* play, uin
 }
 
 SoundResult buffer_set_current_position(SoundBuffer* buffer, uint32_t position) {
+  if (testing::should_fail(Call::SetCurrentPosition)) return kSoundErrGeneric;
   return com(buffer)->SetCurrentPosition(position);
 }
 
 SoundResult buffer_get_status(SoundBuffer* buffer, uint32_t* status) {
+  if (testing::should_fail(Call::GetStatus)) return kSoundErrGeneric;
   DWORD s = 0;
   const HRESULT r = com(buffer)->GetStatus(&s);
   if (status) *status = s;
   return r;
 }
 
-uint32_t buffer_release(SoundBuffer* buffer) { return com(buffer)->Release(); }
+uint32_t buffer_release(SoundBuffer* buffer) {
+  testing::note_call(Call::IDirectSoundBuffer_Release);
+  const uint32_t left = com(buffer)->Release();
+  if (left == 0) testing::released(Resource::SoundBuffer);
+  return left;
+}
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "platform/timer.h"
+#include "platform/win32/faults.h"
 
 namespace platform {
 namespace {
@@ -34,20 +35,41 @@ void CALLBACK trampoline(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
 
 }  // namespace
 
-TimerResult timer_begin_period(uint32_t ms) { return timeBeginPeriod(ms); }
+TimerResult timer_begin_period(uint32_t ms) {
+  if (testing::should_fail(Call::timeBeginPeriod)) return kTimerNoCanDo;
+  const TimerResult r = timeBeginPeriod(ms);
+  if (r == kTimerNoError) testing::acquired(Resource::TimerPeriod);
+  return r;
+}
 
-TimerResult timer_end_period(uint32_t ms) { return timeEndPeriod(ms); }
+TimerResult timer_end_period(uint32_t ms) {
+  if (testing::should_fail(Call::timeEndPeriod)) return kTimerNoCanDo;
+  const TimerResult r = timeEndPeriod(ms);
+  if (r == kTimerNoError) testing::released(Resource::TimerPeriod);
+  return r;
+}
 
 uint32_t timer_set_event(uint32_t delay_ms, uint32_t resolution_ms, TimerCallback callback, void* context,
                          uint32_t kind) {
+  if (testing::should_fail(Call::timeSetEvent)) return 0;
   const unsigned index = next_slot.fetch_add(1) % kSlots;
   slots[index].context.store(context);
   slots[index].callback.store(callback);
-  return timeSetEvent(delay_ms, resolution_ms, trampoline, index, kind);
+  const uint32_t id = timeSetEvent(delay_ms, resolution_ms, trampoline, index, kind);
+  if (id != 0) testing::acquired(Resource::Timer);
+  return id;
 }
 
-TimerResult timer_kill_event(uint32_t id) { return timeKillEvent(id); }
+TimerResult timer_kill_event(uint32_t id) {
+  if (testing::should_fail(Call::timeKillEvent)) return kTimerInvalParam;
+  const TimerResult r = timeKillEvent(id);
+  if (r == kTimerNoError) testing::released(Resource::Timer);
+  return r;
+}
 
-void sleep_ms(uint32_t ms) { Sleep(ms); }
+void sleep_ms(uint32_t ms) {
+  testing::note_call(Call::Sleep);
+  Sleep(ms);
+}
 
 }  // namespace platform

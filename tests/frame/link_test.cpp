@@ -165,9 +165,8 @@ TEST_F(Link, PowerIsNotFollowedWithoutAView) {
   EXPECT_EQ(overlay.image_flags, 0x1u);
 }
 
-// The substitute's counters and injected failures: each step of the open, failing.
+// Injected failures and the resource counts: each step of the open, failing.
 TEST_F(Link, AFailingStepLeavesNoLinkAndNothingBehind) {
-  if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's fault injection";
   using hooks::Call;
   using hooks::live;
   using hooks::Resource;

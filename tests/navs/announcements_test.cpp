@@ -201,7 +201,7 @@ TEST_F(ModuleAnnouncements, NoSoundFolderLeavesEverySlotEmpty) {
 }
 
 TEST_F(ModuleAnnouncements, TheInstallSeedsWithTheTickCount) {
-  if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's tick count control";
+  use_fault_copy();
   make_example_files(folder);
   {
     hooks::HeldTickCount zero(0);
@@ -219,7 +219,7 @@ class Searches : public ModuleAnnouncements {
 };
 
 TEST_F(Searches, SixtySearchesAtEveryInstallWithOrWithoutALink) {
-  if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's fault injection";
+  use_fault_copy();
   folder.touch("Sound/CD_Music_9.wav");
   for (bool linked : {true, false}) {
     SCOPED_TRACE(linked ? "with a link" : "without a link");
@@ -239,7 +239,7 @@ TEST_F(Searches, SixtySearchesAtEveryInstallWithOrWithoutALink) {
 }
 
 TEST_F(Searches, TheSixtiethSearchIsTheLastMusicFile) {
-  if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's fault injection";
+  use_fault_copy();
   folder.touch("Sound/CD_Music_9.wav");
   struct Row {
     int failing;

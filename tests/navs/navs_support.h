@@ -33,8 +33,17 @@ class Radio : public testing::Test {
     load();
   }
   void load() {
-    g = host.load(testsupport::gauge_path("Tarvex.Navs-Q90"));
+    g = host.load(path);
     ASSERT_NE(g, nullptr) << host.error();
+  }
+  // The module's test copy from now on, whose own platform calls the test can make fail and count
+  // (the module itself on Linux, where there is nothing to change).
+  void use_fault_copy() {
+    const std::string copy = testsupport::fault_gauge_path(kDeliverable);
+    if (copy == path) return;
+    ASSERT_TRUE(host.unload(*g));
+    path = copy;
+    load();
   }
   void start() { ASSERT_TRUE(host.start(*g)); }
   // Kill, then the next start of the same module load.
@@ -72,6 +81,8 @@ class Radio : public testing::Test {
   // Clicks in the middle of an area's box.
   host::ClickResult click(int x, int y, int w, int h) { return host.click(*g, x + w / 2, y + h / 2); }
 
+  static constexpr const char* kDeliverable = "Tarvex.Navs-Q90";
+  std::string path = testsupport::gauge_path(kDeliverable);
   // Declared first: the turn is taken before the module opens the link and given back after the
   // host has unloaded it.
   linktest::LinkTurn turn;

@@ -422,6 +422,7 @@ TEST_F(RadioLink, InstallResetsAnExistingRecordOnly) {
 }
 
 TEST_F(RadioLink, TheSectionGoesWithTheRadioAsLastHolder) {
+  use_fault_copy();
   set_startup(0.0, 1.0, 0.0);
   start();
   update();
@@ -452,7 +453,7 @@ TEST_F(RadioLink, KillClosesBeforeTheHostServices) {
 // Each failing step of the open, injected: the panel stays dark, the key-event areas still send,
 // and nothing is left behind.
 TEST_F(RadioLink, AFailingOpenLeavesTheRadioUnpoweredButItsKeyAreasWork) {
-  if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's fault injection";
+  use_fault_copy();
   using hooks::Call;
   using hooks::live;
   using hooks::Resource;
@@ -482,7 +483,7 @@ TEST_F(RadioLink, AFailingOpenLeavesTheRadioUnpoweredButItsKeyAreasWork) {
 }
 
 TEST_F(RadioLink, AFailingOpenOfAnExistingSectionStillReachesItByCreate) {
-  if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's fault injection";
+  use_fault_copy();
   linktest::SecondHolder other;
   other.link()->power = 1;  // reset by the install, as any existing record
   hooks::fail(hooks::Call::OpenFileMappingA);

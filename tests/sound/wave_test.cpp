@@ -480,7 +480,7 @@ TEST_F(WaveTest, CloseGivesBackFileAndFormat) {
   EXPECT_EQ(format, nullptr);
 }
 
-// --- Failures of the platform calls (substitute only) ------------------------------------------
+// --- Failures of the platform calls -----------------------------------------------------------
 
 enum class Stage { open, seek, read };
 
@@ -492,7 +492,6 @@ struct Fault {
 };
 
 TEST_F(WaveTest, PlatformFailuresGiveTheirCodesAndKeepNothing) {
-  if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's fault injection";
   using hooks::fail;
   // Non-PCM with extra bytes, so that open makes three reads: block, extra size, extra bytes.
   constexpr uint32_t kData = 30000;

@@ -1,20 +1,28 @@
 #pragma once
 // What tests may ask of the platform layer beyond its own calls: make a call fail, count the
 // resources it holds, seed the tick count, drive the clock the sound device and timers run by, look
-// into the sound device. On Linux these reach our substitute; in the win32 build,
-// where the calls are Windows itself, kHooks is false and every hook does nothing (counts read 0),
-// so test code needs no platform #if:
+// into the sound device. The first three work in both builds, with the same names: on Linux they
+// reach our substitute, in the win32 build the faults variant of the Windows layer
+// (platform/win32/faults.h), which the test programs link and which a test loads a module's test
+// copy for (testsupport::fault_gauge_path) when the module's own calls are to fail or be counted.
+// The clock and the device are the substitute's alone: where kHooks is false (win32) those hooks
+// do nothing, so test code needs no platform #if:
 //
-//   if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute's fault injection";
 //   hooks::fail(Call::MapViewOfFile);            // the next MapViewOfFile fails
-//   EXPECT_LIVE(Resource::Section, 1);           // checked where there are counters, else nothing
+//   EXPECT_LIVE(Resource::Section, 1);
+//   if (!hooks::kHooks) GTEST_SKIP() << "needs the substitute device";
 #include <cstdint>
 #include <vector>
 
 #include "platform/hooks.h"
 #include "platform/sound_device.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef GAUGES_FAULTS
+#error "a win32 test program links the faults variant of the platform layer (gauge_test does)"
+#endif
+#include "platform/win32/faults.h"
+#else
 #include "platform/posix/clock_control.h"
 #include "platform/posix/media_clock.h"
 #include "platform/posix/sound_device_control.h"
@@ -29,6 +37,21 @@ using platform::PlayedSegment;
 using platform::Resource;
 using platform::SoundBufferState;
 
+// The nth call of call from now (1 = the next) fails, once.
+inline bool fail(Call call, int nth = 1) { return platform::testing::fail_call(call, nth); }
+inline void clear_failures() { platform::testing::clear_failures(); }
+// Resources of a kind handed out and not given back.
+inline int64_t live(Resource resource) { return platform::testing::live(resource); }
+// Calls made since the process started.
+inline int64_t calls(Call call) { return platform::testing::calls(call); }
+// The calls made, in order, between start and stop (or now).
+inline void start_call_log() { platform::testing::start_call_log(); }
+inline void stop_call_log() { platform::testing::stop_call_log(); }
+inline std::vector<Call> call_log() { return platform::testing::call_log(); }
+// The tick count holds ms until released.
+inline void set_tick_count(uint32_t ms) { platform::testing::set_tick_count(ms); }
+inline void release_tick_count() { platform::testing::release_tick_count(); }
+
 #ifdef _WIN32
 inline constexpr bool kHooks = false;
 
@@ -41,15 +64,6 @@ inline std::size_t none() {
 }
 }  // namespace detail
 
-inline bool fail(Call, int = 1) { return false; }
-inline void clear_failures() {}
-inline int64_t live(Resource) { return 0; }
-inline int64_t calls(Call) { return 0; }
-inline void start_call_log() {}
-inline void stop_call_log() {}
-inline std::vector<Call> call_log() { return std::vector<Call>(detail::none()); }
-inline void set_tick_count(uint32_t) {}
-inline void release_tick_count() {}
 inline bool use_manual_clock() { return false; }
 inline bool use_real_clock() { return true; }
 inline void advance_clock_ms(uint32_t) {}
@@ -73,21 +87,6 @@ inline std::vector<uint8_t> sound_played_bytes(uint32_t) { return std::vector<ui
 inline std::vector<int16_t> sound_mix(uint32_t = 44100) { return std::vector<int16_t>(detail::none()); }
 #else
 inline constexpr bool kHooks = true;
-
-// The nth call of call from now (1 = the next) fails, once.
-inline bool fail(Call call, int nth = 1) { return platform::testing::fail_call(call, nth); }
-inline void clear_failures() { platform::testing::clear_failures(); }
-// Resources of a kind handed out and not given back.
-inline int64_t live(Resource resource) { return platform::testing::live(resource); }
-// Calls made since the process started.
-inline int64_t calls(Call call) { return platform::testing::calls(call); }
-// The calls made, in order, between start and stop (or now).
-inline void start_call_log() { platform::testing::start_call_log(); }
-inline void stop_call_log() { platform::testing::stop_call_log(); }
-inline std::vector<Call> call_log() { return platform::testing::call_log(); }
-// The tick count holds ms until released.
-inline void set_tick_count(uint32_t ms) { platform::testing::set_tick_count(ms); }
-inline void release_tick_count() { platform::testing::release_tick_count(); }
 
 // The clock the sound device plays by and the timers fire by (platform/posix/media_clock.h): in
 // manual mode it moves only by advance_clock_* (positions move, no timer fires), run_clock_ms
@@ -181,19 +180,7 @@ struct LiveCounts {
 
 }  // namespace hooks
 
-// Expectations on the substitute's counters; they check nothing where there are none (win32). A
-// message may follow, as with EXPECT_EQ.
-#define EXPECT_LIVE(resource, n) \
-  switch (0)                     \
-  case 0:                        \
-  default:                       \
-    if (!hooks::kHooks) {        \
-    } else                       \
-      EXPECT_EQ(hooks::live(resource), (n)) << platform::name(resource) << " "
+// Expectations on the resource counts, naming the resource. A message may follow, as with EXPECT_EQ.
+#define EXPECT_LIVE(resource, n) EXPECT_EQ(hooks::live(resource), (n)) << platform::name(resource) << " "
 #define EXPECT_ADDED(base, resource, n) \
-  switch (0)                            \
-  case 0:                               \
-  default:                              \
-    if (!hooks::kHooks) {               \
-    } else                              \
-      EXPECT_EQ((base).added(resource), (n)) << platform::name(resource) << " "
+  EXPECT_EQ((base).added(resource), (n)) << platform::name(resource) << " "
