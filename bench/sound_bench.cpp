@@ -10,7 +10,7 @@
 //   Copy8820     8820 bytes from a file's cached pages by one pread, for comparison.
 //   Memcpy8820   the copy alone: 8820 bytes from memory to memory. A tick copies its bytes twice
 //                (read-ahead to the mmio buffer, mmio buffer to the sound buffer) plus one pread of
-//                64 KiB per 7.4 ticks.
+//                128 KiB per 14.9 ticks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
