@@ -115,7 +115,8 @@ TEST(WindowNumber, AWindowWithoutABufferIsLeftAlone) {
   frame::StringElement w{};
   w.char_count = 5;
   frame::window_number(w, 12345, frame::kDigits5);  // must not write through the null buffer
-  EXPECT_EQ(w.text_buffer, nullptr);
+  const char* const buffer = w.text_buffer;         // a copy: the record's field may be under-aligned
+  EXPECT_EQ(buffer, nullptr);
 }
 
 }  // namespace
