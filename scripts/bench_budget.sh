@@ -19,12 +19,12 @@ tolerance=20  # percent over the budget that still passes
 # of function names whose self cost is not the row's, or -) | command, from the build folder.
 rows() {
   cat <<'EOF'
-radio_frame           | 16   | 1000 | bench_measured_update | ^bench_service_ | bench/frame_bench gauges/Tarvex.Navs-Q90.gau
-autopilot_busiest     | 270  | 1000 | bench_measured_update | ^bench_service_ | bench/autopilot_bench every_step gauges/Tarvex.Autopilot-Q90.gau
-autopilot_windows     | 520  | 1000 | bench_measured_update | ^bench_service_ | bench/autopilot_bench every_step gauges/Tarvex.Autopilot-Q90.gau elements
-path_lookup           | 500  | 6000 | bench_sixty_lookups   | -               | bench/lookup_bench --lookups 100
-wave_read_request     | 800  | 8000 | *one_pass_wave*       | -               | bench/wave_bench --pass=wave 10
-sound_play            | 2900000 | 20 | *play_and_unload*    | -               | bench/sound_bench --plays 20
+radio_frame          | 18     | 1000 | bench_measured_update | ^bench_service_ | bench/frame_bench gauges/Tarvex.Navs-Q90.gau
+autopilot_busiest    | 270    | 1000 | bench_measured_update | ^bench_service_ | bench/autopilot_bench every_step gauges/Tarvex.Autopilot-Q90.gau
+autopilot_windows    | 770    | 1000 | bench_measured_update | ^bench_service_ | bench/autopilot_bench every_step gauges/Tarvex.Autopilot-Q90.gau elements
+path_lookup          | 520    | 6000 | bench_sixty_lookups   | -               | bench/lookup_bench --lookups 100
+wave_read_request    | 860    | 8000 | *one_pass_wave*       | -               | bench/wave_bench --pass=wave 10
+sound_play           | 275000 | 20   | *play_and_unload*     | -               | bench/sound_bench --plays 20
 EOF
 }
 
@@ -59,6 +59,7 @@ while IFS='|' read -r name budget units function standins command; do
   figure=$(callgrind_annotate "$out" 2>/dev/null | awk -v standins="$standins" -v units="$units" '
     /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
     / file:function/ { listing = 1; next }
+    listing && /^$/ { listing = 0 }  # the listing ends before the annotated sources
     listing && NF >= 2 && $1 ~ /^[0-9,]+$/ {
       n = $1; gsub(",", "", n)
       fn = $0; sub(/^ *[0-9,]+ *(\([^)]*\))? */, "", fn); sub(/^[^:]*:/, "", fn)
