@@ -100,7 +100,7 @@ inline void window_number(StringElement& w, int32_t n, NumberFormat f) {
   if (f.prefix != 0) *--p = f.prefix;
   const auto length = static_cast<uint32_t>(end - p);
   const uint32_t count = length < room ? length : room;
-  detail::copy_short(out, p, count);
+  detail::copy_short(out, end - length, count);  // p, in a form GCC's bounds check can follow
   out[count] = '\0';
 }
 

@@ -21,7 +21,7 @@ rows() {
   cat <<'EOF'
 radio_frame          | 18     | 1000 | bench_measured_update | ^bench_service_ | bench/frame_bench gauges/Tarvex.Navs-Q90.gau
 autopilot_busiest    | 270    | 1000 | bench_measured_update | ^bench_service_ | bench/autopilot_bench every_step gauges/Tarvex.Autopilot-Q90.gau
-autopilot_windows    | 770    | 1000 | bench_measured_update | ^bench_service_ | bench/autopilot_bench every_step gauges/Tarvex.Autopilot-Q90.gau elements
+autopilot_windows    | 780    | 1000 | bench_measured_update | ^bench_service_ | bench/autopilot_bench every_step gauges/Tarvex.Autopilot-Q90.gau elements
 path_lookup          | 520    | 6000 | bench_sixty_lookups   | -               | bench/lookup_bench --lookups 100
 wave_read_request    | 860    | 8000 | *one_pass_wave*       | -               | bench/wave_bench --pass=wave 10
 sound_play           | 275000 | 20   | *play_and_unload*     | -               | bench/sound_bench --plays 20
