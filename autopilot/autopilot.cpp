@@ -29,11 +29,6 @@ TokenVar module_tokens[kTokenSlots] = {
     token_var(L::kTokenAlt),
 };
 
-double read_token(TokenSlot slot) {
-  host_call<Slot::refresh_token_var>(&module_tokens[slot]);
-  return module_tokens[slot].value;
-}
-
 CockpitLinkState link;
 int32_t mach_mode = 0;
 int32_t engaged_seen = 0;

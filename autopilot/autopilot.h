@@ -6,6 +6,7 @@
 
 #include "frame/cockpit_link.h"
 #include "frame/records.h"
+#include "frame/services.h"
 
 namespace autopilot {
 
@@ -28,8 +29,13 @@ enum TokenSlot : int {
 };
 extern frame::TokenVar module_tokens[kTokenSlots];
 
-// Refreshes one module token variable and reads it.
-double read_token(TokenSlot slot);
+// Refreshes one module token variable and reads it. Inline: the sequencer reads up to fifteen
+// tokens a frame.
+inline double read_token(TokenSlot slot) {
+  frame::TokenVar& t = module_tokens[slot];
+  frame::host_call<frame::Slot::refresh_token_var>(&t);
+  return t.value;
+}
 
 // The cockpit link; its powered copy of the power word gates every display and control.
 extern frame::CockpitLinkState link;

@@ -10,7 +10,10 @@
 //   Copy8820     8820 bytes from a file's cached pages by one pread, for comparison.
 //   Memcpy8820   the copy alone: 8820 bytes from memory to memory. A tick copies its bytes twice
 //                (read-ahead to the mmio buffer, mmio buffer to the sound buffer) plus one pread of
-//                64 KiB per 7.4 ticks.
+//                128 KiB per 14.9 ticks.
+//
+//   sound_bench --plays N    N plays and unloads only, for callgrind:
+//     valgrind --tool=callgrind --toggle-collect='*play_and_unload*' sound_bench --plays 20
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -204,4 +207,14 @@ BENCHMARK(Memcpy8820);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--plays") == 0) {
+    fixture();
+    for (long i = std::atol(argv[2]); i > 0; --i) play_and_unload();
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,18 +1,24 @@
-// The wave reader's throughput against plain buffered reads of the same bytes: a 10-second
-// 44.1 kHz 16-bit stereo file read in 2205-byte requests (1/40 s each, as the sound player asks
-// for them), by wave_read and by fread with the default stdio buffer.
+// The wave reader's throughput against plain reads of the same bytes: a 10-second 44.1 kHz 16-bit
+// stereo file read in 2205-byte requests (1/40 s each, as the sound player asks for them), by
+// wave_read, by fread with the default stdio buffer, and by copies from the file mapped once (the
+// floor: one copy of each byte, no call into the system).
 //
-//   wave_bench                         Google Benchmark; WaveVsFread reports fread_time/wave_time
+//   wave_bench                         Google Benchmark; WaveVsFread reports fread_time/wave_time,
+//                                      WaveVsMapped wave_to_mapped, the ratio of the CPU times
 //   wave_bench --pass=wave|fread N     N passes of one kind only, for callgrind:
 //     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*one_pass*' wave_bench
 //     --pass=wave 10
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +94,40 @@ char g_buffer[kRequest];
   return total;
 }
 
+// The floor: the data chunk's bytes copied out of the mapped file, request by request.
+[[gnu::noinline]] uint64_t one_pass_mapped(const char* data) {
+  uint64_t total = 0;
+  while (total < kDataBytes) {
+    const uint64_t n = kDataBytes - total < kRequest ? kDataBytes - total : kRequest;
+    std::memcpy(g_buffer, data + total, n);
+    benchmark::DoNotOptimize(g_buffer);
+    total += n;
+  }
+  return total;
+}
+
+struct MappedFile {
+  MappedFile() {
+    const int fd = ::open(fixture().path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) std::abort();
+    size = static_cast<std::size_t>(st.st_size);
+    base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (base == MAP_FAILED) std::abort();
+  }
+  ~MappedFile() { ::munmap(base, size); }
+  const char* data() const { return static_cast<const char*>(base) + kDataOffset; }
+  void* base;
+  std::size_t size;
+};
+
+int64_t thread_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
 FILE* open_plain() {
   FILE* f = std::fopen(fixture().path.c_str(), "rb");
   if (!f) std::abort();
@@ -133,6 +173,25 @@ void WaveVsFread(benchmark::State& state) {
                          std::chrono::duration<double>(wave).count());
 }
 BENCHMARK(WaveVsFread)->Unit(benchmark::kMicrosecond);
+
+// Reader and floor pass by pass in turn, in this thread's CPU time (kernel time included), so the
+// machine's other load falls on neither.
+void WaveVsMapped(benchmark::State& state) {
+  WaveFile w;
+  MappedFile m;
+  int64_t wave = 0, mapped = 0;
+  for (auto _ : state) {
+    const int64_t t0 = thread_ns();
+    benchmark::DoNotOptimize(one_pass_wave(w));
+    const int64_t t1 = thread_ns();
+    benchmark::DoNotOptimize(one_pass_mapped(m.data()));
+    const int64_t t2 = thread_ns();
+    wave += t1 - t0;
+    mapped += t2 - t1;
+  }
+  state.counters["wave_to_mapped"] = static_cast<double>(wave) / static_cast<double>(mapped ? mapped : 1);
+}
+BENCHMARK(WaveVsMapped)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -28,10 +28,7 @@ void reset_cockpit_link(CockpitLinkState& s) {
   if (s.link_view) std::memset(static_cast<void*>(s.link_view), 0, sizeof(CockpitLink));
 }
 
-void follow_power(CockpitLinkState& s, ElementHeader* power_overlay, ElementHeader* top) {
-  if (!s.link_view) return;
-  const uint32_t power = s.link_view->power;
-  if (power == s.powered) return;
+void apply_power(CockpitLinkState& s, uint32_t power, ElementHeader* power_overlay, ElementHeader* top) {
   s.powered = power;
   // The overlay is the unlit face of the panel: power hides it.
   if (power)

@@ -54,8 +54,15 @@ struct CockpitLinkState {
 void open_cockpit_link(CockpitLinkState& s);
 // Clears the record (not the rest of the section).
 void reset_cockpit_link(CockpitLinkState& s);
-// Follows the link's power word: on a change, powered takes it and the overlay shows it.
-void follow_power(CockpitLinkState& s, ElementHeader* power_overlay, ElementHeader* top);
+// Takes a new power word: powered takes it and the overlay shows it.
+void apply_power(CockpitLinkState& s, uint32_t power, ElementHeader* power_overlay, ElementHeader* top);
+// Follows the link's power word: on a change, powered takes it and the overlay shows it. Inline:
+// every frame of both airliner modules asks, and the answer is almost always "no change".
+inline void follow_power(CockpitLinkState& s, ElementHeader* power_overlay, ElementHeader* top) {
+  if (!s.link_view) return;
+  const uint32_t power = s.link_view->power;
+  if (power != s.powered) apply_power(s, power, power_overlay, top);
+}
 void close_cockpit_link(CockpitLinkState& s);
 
 }  // namespace frame

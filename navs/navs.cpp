@@ -81,9 +81,9 @@ MouseArea navs_mouse_list[] = {
 };
 
 // Once per module load: a started unit reported by the simulator powers the cockpit and marks
-// the units that are running.
-void startup_check() {
-  if (startup_check_pending == 0) return;
+// the units that are running. Out of line and cold, so that every later frame pays only the test
+// of startup_check_pending.
+[[gnu::cold, gnu::noinline]] void startup_check() {
   if (CockpitLink* view = link.link_view) {
     bool any = false;
     for (TokenVar& t : startup_tokens) {
@@ -113,7 +113,7 @@ struct Navs {
   }
 
   static void update_before() {
-    startup_check();
+    if (startup_check_pending != 0) startup_check();
     follow_power(link, &power_overlay.header, &panel_background.header);
   }
 

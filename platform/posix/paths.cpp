@@ -105,7 +105,48 @@ struct Folder {
   struct timespec mtime = {};
   bool racy = true;
   std::vector<std::string> names;
+  std::vector<uint64_t> keys;  // name_key of each name, in the same order
 };
+
+// Eight bytes with the letters A-Z made small, the rest as they are (strncasecmp's folding in the
+// C locale), all at once: a letter is a byte from 'A' to 'Z' whose top bit is clear.
+constexpr uint64_t fold8(uint64_t w) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  const uint64_t low7 = w & (0x7F * ones);
+  const uint64_t from_a = low7 + (0x80 - 'A') * ones;      // top bit set where >= 'A'
+  const uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;  // top bit set where > 'Z'
+  const uint64_t upper = (from_a ^ past_z) & ~w & (0x80 * ones);
+  return w | (upper >> 2);
+}
+static_assert(fold8(0x5A41'7A61'405B'2E30ull) == 0x7A61'7A61'405B'2E30ull);  // "0.[@azAZ"
+static_assert(fold8(0xC1DA'0000'0000'0000ull) == 0xC1DA'0000'0000'0000ull);  // bytes over 0x7F stay
+
+// Up to eight bytes of s from at, zeros after them.
+uint64_t load8(const char* s, std::size_t at, std::size_t n) {
+  uint64_t w = 0;
+  if (n - at >= 8)
+    std::memcpy(&w, s + at, 8);  // one load
+  else
+    std::memcpy(&w, s + at, n - at);
+  return w;
+}
+
+// A name's length, first eight and last eight bytes, folded and mixed: two names equal but for
+// letter case have the same key, so a listing is searched by comparing one word per name and
+// only a name with the same key is compared letter by letter.
+uint64_t name_key(const char* s, std::size_t n) {
+  const uint64_t head = fold8(load8(s, 0, n));
+  const uint64_t tail = n > 8 ? fold8(load8(s, n - 8, n)) : 0;
+  return (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+}
+
+// Equal ignoring the letter case of A-Z (strncasecmp over n bytes, in the C locale).
+bool same_folded(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 8) {
+    if (fold8(load8(a, i, n)) != fold8(load8(b, i, n))) return false;
+  }
+  return true;
+}
 
 std::mutex folders_lock;
 std::unordered_map<std::string, Folder> folders;  // by the Windows folder text, '/' separated
@@ -131,7 +172,11 @@ bool load_folder(const std::string& key, Folder& f) {
   DIR* d = opendir(dir);
   if (!d) return false;
   f.names.clear();
-  while (dirent* e = readdir(d)) f.names.emplace_back(e->d_name);
+  f.keys.clear();
+  while (dirent* e = readdir(d)) {
+    f.names.emplace_back(e->d_name);
+    f.keys.push_back(name_key(f.names.back().data(), f.names.back().size()));
+  }
   closedir(d);
   f.dev = st.st_dev;
   f.ino = st.st_ino;
@@ -153,15 +198,49 @@ bool put(char* out, std::size_t out_size, const std::string& dir, const char* le
   return append(out, out_size, len, leaf, n);
 }
 
-// The entry named leaf in the listing: the exact name, else one in another case.
+// The entry named leaf in the listing: the exact name, else the first in another case.
 const std::string* find_in(const Folder& f, const char* leaf, std::size_t n) {
   const std::string* other = nullptr;
-  for (const std::string& name : f.names) {
-    if (name.size() != n || strncasecmp(name.c_str(), leaf, n) != 0) continue;
+  const uint64_t key = name_key(leaf, n);
+  for (std::size_t i = 0; i < f.keys.size(); ++i) {
+    if (f.keys[i] != key) continue;
+    const std::string& name = f.names[i];
+    if (name.size() != n || !same_folded(name.data(), leaf, n)) continue;
     if (std::memcmp(name.data(), leaf, n) == 0) return &name;
     if (!other) other = &name;
   }
   return other;
+}
+
+using Entry = std::pair<const std::string, Folder>;
+
+// The entry of the last lookup and its folder text as the caller spelt it, so that a run of
+// lookups in one folder (the radio panel's sixty) finds its listing by one comparison, without
+// making or hashing a key. Entries stay where they are in the map until erased; this is reset
+// whenever its entry goes.
+Entry* last_entry = nullptr;
+std::string last_text;
+
+// Lists the folder anew unless its listing is known to be current; false, with the folder
+// forgotten, if it is gone.
+bool load_if_changed(Entry& entry) {
+  const Folder& f = entry.second;
+  struct stat st;
+  if (!f.racy && stat(f.dir.empty() ? "." : f.dir.c_str(), &st) == 0 && same(st, f)) return true;
+  if (load_folder(entry.first, entry.second)) return true;
+  if (last_entry == &entry) last_entry = nullptr;
+  folders.erase(folders.find(entry.first));
+  return false;
+}
+
+// Writes the resolved path of leaf in folder f to out.
+bool found_in(const Folder& f, const char* leaf, std::size_t n, char* out, std::size_t out_size) {
+  const std::string* name = find_in(f, leaf, n);
+  if (!name || !put(out, out_size, f.dir, name->c_str(), name->size())) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -173,40 +252,35 @@ bool resolve_path(const char* windows_path, char* out, std::size_t out_size) {
   // Split into folder and last name; a path whose last name is empty, "." or ".." takes the
   // general way.
   const std::size_t total = std::strlen(windows_path);
-  std::size_t leaf_at = total;
-  while (leaf_at > 0 && !is_sep(windows_path[leaf_at - 1])) --leaf_at;
+  const auto* slash = static_cast<const char*>(memrchr(windows_path, '/', total));
+  const auto* backslash = static_cast<const char*>(memrchr(windows_path, '\\', total));
+  const char* last_sep = slash > backslash ? slash : backslash;
+  const std::size_t leaf_at = last_sep ? static_cast<std::size_t>(last_sep - windows_path) + 1 : 0;
   const char* leaf = windows_path + leaf_at;
   const std::size_t leaf_n = total - leaf_at;
   if (leaf_n == 0 || leaf_n > 255 || std::strcmp(leaf, ".") == 0 || std::strcmp(leaf, "..") == 0)
     return resolve_each(windows_path, out, out_size);
 
-  std::string key(windows_path, leaf_at);
-  for (char& c : key)
-    if (c == '\\') c = '/';
   std::lock_guard g(folders_lock);
-  auto it = folders.find(key);
-  if (it != folders.end()) {
-    struct stat st;
-    const Folder& f = it->second;
-    const bool fresh = !f.racy && stat(f.dir.empty() ? "." : f.dir.c_str(), &st) == 0 && same(st, f);
-    if (!fresh) {
-      if (!load_folder(key, it->second)) {
-        folders.erase(it);
-        return false;
-      }
+  if (!last_entry || last_text.size() != leaf_at ||
+      std::memcmp(last_text.data(), windows_path, leaf_at) != 0) {
+    std::string key(windows_path, leaf_at);
+    for (char& c : key)
+      if (c == '\\') c = '/';
+    auto it = folders.find(key);
+    if (it == folders.end()) {
+      Folder f;
+      if (!load_folder(key, f)) return false;
+      if (folders.size() >= kMaxFolders) folders.clear();
+      last_entry = &*folders.emplace(std::move(key), std::move(f)).first;
+      last_text.assign(windows_path, leaf_at);
+      return found_in(last_entry->second, leaf, leaf_n, out, out_size);
     }
-  } else {
-    Folder f;
-    if (!load_folder(key, f)) return false;
-    if (folders.size() >= kMaxFolders) folders.clear();
-    it = folders.emplace(std::move(key), std::move(f)).first;
+    last_entry = &*it;
+    last_text.assign(windows_path, leaf_at);
   }
-  const std::string* name = find_in(it->second, leaf, leaf_n);
-  if (!name || !put(out, out_size, it->second.dir, name->c_str(), name->size())) {
-    out[0] = '\0';
-    return false;
-  }
-  return true;
+  if (!load_if_changed(*last_entry)) return false;
+  return found_in(last_entry->second, leaf, leaf_n, out, out_size);
 }
 
 }  // namespace platform::posix

@@ -3,8 +3,9 @@
 // pchNext, any other seek empties the buffer and the next read or refill loads from there.
 // Read-only: the gauges never write RIFF files.
 //
-// Below the 8 KiB buffer, which callers see, each file reads ahead 64 KiB at a time, so a
-// streaming reader makes one system call per eight refills rather than one per refill.
+// Below the 8 KiB buffer, which callers see, each file reads ahead 128 KiB at a time, so a
+// streaming reader makes one system call per sixteen refills rather than one per refill (with
+// 64 KiB a streaming wave read took a twentieth longer).
 #include "platform/riff.h"
 
 #include <errno.h>
@@ -27,7 +28,7 @@ struct platform::RiffFile {
   int64_t ahead_offset;  // file offset of ahead[0]
   std::size_t ahead_length;
   char buffer[kMmioDefaultBuffer];
-  char ahead[64 * 1024];
+  char ahead[128 * 1024];
 };
 
 namespace platform {
