@@ -27,13 +27,20 @@ macro(gauge_list_read)
   endforeach()
 endmacro()
 
-# Writes <dir>/gauge_list.h (only when its text changes, so nothing rebuilds for nothing).
+# Writes <dir>/gauge_list.h, and <dir>/gauge_layouts.h, which includes every gauge's layout.h (only
+# when their text changes, so nothing rebuilds for nothing).
 function(gauge_list_header dir)
   gauge_list_read()
   set(rows "")
+  set(includes "")
   foreach(f IN LISTS GAUGE_FOLDERS)
     string(APPEND rows " \\\n  GAUGE(${f}, ${GAUGE_${f}_TARGET}, \"${GAUGE_${f}_DELIVERABLE}\")")
+    string(APPEND includes "#include \"${f}/layout.h\"\n")
   endforeach()
+  file(CONFIGURE OUTPUT ${dir}/gauge_layouts.h @ONLY CONTENT "#pragma once
+// Generated from gauges.list by cmake/gauge_list.cmake: every gauge's layout header, whose
+// namespace is its folder's name.
+${includes}")
   file(CONFIGURE OUTPUT ${dir}/gauge_list.h @ONLY CONTENT "#pragma once
 // Generated from gauges.list by cmake/gauge_list.cmake: every gauge, one GAUGE(folder, target,
 // \"deliverable file name without .gau\") each, in the list's order.

@@ -16,8 +16,8 @@ namespace ap = autopilot::layout;
 namespace gl = gear::layout;
 namespace ls = light_switch::layout;
 
-constexpr double kFeetPerMetre = 3.28084;
-constexpr double kGroundUnitsPerMetre = 256.0;
+using autopilot::layout::kFeetPerMetre;
+using autopilot::layout::kGroundUnitsPerMetre;
 
 enum class Action {
   Toggle,  // token flips between 0 and 1

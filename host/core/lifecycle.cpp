@@ -114,7 +114,7 @@ Gauge* Host::load(const std::string& path) {
   auto m = Module::open(path, error_);
   if (!m) return nullptr;
   frame::Linkage* link = m->linkage();
-  if (link->module_id != 0x13 || !link->gauges[0]) {
+  if (link->module_id != frame::kModuleId || !link->gauges[0]) {
     error_ = path + ": Linkage does not name a gauge";
     return nullptr;
   }
@@ -125,7 +125,7 @@ Gauge* Host::load(const std::string& path) {
   g->header_ = link->gauges[0];
   g->name_ = g->header_->name ? g->header_->name : "";
   g->module_ = std::move(m);
-  if (g->imports_->entries[0].id != 0xF) {
+  if (g->imports_->entries[0].id != frame::kServicesImportId) {
     error_ = path + ": ImportTable entry 0 is not the panel services entry";
     return nullptr;
   }

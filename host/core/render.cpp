@@ -107,7 +107,7 @@ bool Host::render(const Gauge& g, bool night, Image& out, std::string& why) cons
       auto index = g.icon_result(e);
       if (!index || !(*index >= 0.0) || *index >= double(icon->image_count)) continue;
       const int i = int(std::trunc(*index));  // a fractional result is cut
-      const Image* img = bitmap(e->bitmap_id + 3 * i);
+      const Image* img = bitmap(frame::icon_image_bitmap(e->bitmap_id, i));
       if (!img) return false;
       blit(out, *img, e->x, e->y, transparent, dim);
     } else if (e->type == frame::kStringWindow) {

@@ -1,26 +1,17 @@
 // The registry of what each gauge of this build reads and sends, from the gauges' layout headers.
 #include "host/gauges/gauge_facts.h"
 
-#include "autopilot/layout.h"
-#include "gear/layout.h"
+#include "gauge_layouts.h"
+#include "gauge_list.h"
 #include "host/core/module.h"
-#include "hsi_switch/layout.h"
-#include "light_switch/layout.h"
-#include "navs/layout.h"
 
 namespace host {
 namespace {
 
-// One line per gauge: the deliverable and its layout namespace.
-#define HOST_FACTS(deliverable, ns) \
-  GaugeFacts { deliverable, ns::layout::kTokens, ns::layout::kEvents }
-constexpr GaugeFacts kFacts[] = {
-    HOST_FACTS("Tarvex.Autopilot-Q90", autopilot),
-    HOST_FACTS("Tarvex.Navs-Q90", navs),
-    HOST_FACTS("j4gear", gear),
-    HOST_FACTS("Nordel_HSI_Switch", hsi_switch),
-    HOST_FACTS("Lumet.LightSwitch", light_switch),
-};
+// Every gauge of gauges.list, from its layout header (its namespace is its folder's name).
+#define HOST_FACTS(folder, target, deliverable) \
+  GaugeFacts{deliverable, folder::layout::kTokens, folder::layout::kEvents},
+constexpr GaugeFacts kFacts[] = {GAUGE_LIST(HOST_FACTS)};
 #undef HOST_FACTS
 
 const frame::KeyEventName* find_event(uint32_t id) {

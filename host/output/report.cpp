@@ -30,10 +30,10 @@ const char* type_name(uint32_t t) {
 // Cursor codes by their use in the mouse lists.
 const char* cursor_name(int32_t c) {
   switch (c) {
-    case -1: return "none";
-    case 1: return "step up";
-    case 2: return "step down";
-    case 5: return "push";
+    case frame::kCursorNone: return "none";
+    case frame::kCursorUp: return "step up";
+    case frame::kCursorDown: return "step down";
+    case frame::kCursorHand: return "push";
   }
   return "unknown";
 }
