@@ -238,7 +238,24 @@ ClickResult Cockpit::click(PlacedGauge& g, int x, int y) {
   return r;
 }
 
-Image Cockpit::render() const {
+bool Cockpit::reload(PlacedGauge& g, std::string& error) {
+  const std::string path = g.gauge->path();
+  if (g.gauge->phase() != Phase::Unloaded) host_.unload(*g.gauge);
+  Gauge* fresh = host_.load(path);
+  if (!fresh) {
+    error = host_.error();
+    return false;
+  }
+  g.gauge = fresh;
+  if (!host_.start(*fresh)) {
+    error = path + ": the gauge did not start";
+    host_.unload(*fresh);
+    return false;
+  }
+  return true;
+}
+
+Image Cockpit::render(bool night, std::vector<GaugeRect>* where) const {
   struct Drawn {
     const PlacedGauge* p;
     Image img;
@@ -246,10 +263,14 @@ Image Cockpit::render() const {
   std::vector<Drawn> drawn;
   std::vector<std::pair<int, int>> sizes(windows_.size(), {0, 0});
   for (const PlacedGauge& p : placed_) {
-    drawn.push_back(Drawn{&p, resized(host_.render(*p.gauge), p.width, p.height)});
+    const Image own = host_.render(*p.gauge, night);
+    drawn.push_back(Drawn{&p, resized(own, p.width, p.height)});
     auto& [w, h] = sizes[p.window];
     w = std::max(w, p.x + drawn.back().img.width);
     h = std::max(h, p.y + drawn.back().img.height);
+    if (where && own.width)
+      where->push_back(
+          GaugeRect{&p, p.x, p.y, drawn.back().img.width, drawn.back().img.height, own.width, own.height});
   }
   int width = 1, height = 0;
   for (size_t i = 0; i < windows_.size(); ++i) {
@@ -260,6 +281,9 @@ Image Cockpit::render() const {
   Image out(width, std::max(height, 1), kSheetGround);
   int top = 0;
   for (size_t i = 0; i < windows_.size(); ++i) {
+    if (where)
+      for (GaugeRect& r : *where)
+        if (r.placed->window == i) r.y += top;
     paste(out, Image(sizes[i].first, sizes[i].second, kPanelGrey), 0, top);
     for (const Drawn& d : drawn)
       if (d.p->window == i) {
@@ -313,8 +337,6 @@ std::string timeline_text(const std::vector<TimelineEvent>& events) {
 
 // ---- Contact sheet ----
 
-namespace {
-
 // Light text on the sheet; without the font the label is left out, the pictures still show.
 void draw_label(Image& dst, int x0, int y0, int px, const std::string& s) {
   const TrueTypeFont& font = label_font();
@@ -341,6 +363,8 @@ void draw_label(Image& dst, int x0, int y0, int px, const std::string& s) {
     pen += float(advance) * scale;
   }
 }
+
+namespace {
 
 // Halved by averaging 2 x 2 blocks, which keeps thin lettering readable.
 Image halved(const Image& img) {
@@ -413,7 +437,7 @@ class Runner {
  public:
   Runner(Host& h, const Scenario& s, const RunOptions& o,
          const std::vector<std::pair<std::string, std::string_view>>& builtin)
-      : host_(h), s_(s), o_(o), builtin_(builtin), cockpit_(h, o.frame_rate) {
+      : host_(h), s_(&s), o_(o), builtin_(builtin), cockpit_(h, o.frame_rate) {
     for (const auto& d : o.gauge_dirs) cockpit_.add_gauge_folder(d);
     progress_ = o.progress && on_terminal();
     if (o.echo_events && !progress_)
@@ -422,8 +446,25 @@ class Runner {
       };
   }
 
+  // One command of a session, which keeps the cockpit between commands.
+  bool step_at(const Scenario& from, const Command& c) {
+    // A command may come in while another runs its frames: the outer one's place is kept.
+    const Scenario* const outer = s_;
+    const int outer_line = line_;
+    s_ = &from;
+    line_ = c.line;
+    const bool ok = step(c);
+    end_progress();
+    s_ = outer;
+    line_ = outer_line;
+    return ok;
+  }
+  Cockpit& cockpit() { return cockpit_; }
+  int failed() const { return failed_; }
+  int load_failures() const { return load_failures_; }
+
   int run() {
-    for (const Command& c : s_.commands) {
+    for (const Command& c : s_->commands) {
       line_ = c.line;
       if (!step(c)) {
         end_progress();
@@ -433,7 +474,7 @@ class Runner {
     end_progress();
     const bool wrote = write_outputs();
     std::printf("%s: %d frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
-                s_.name.c_str(), cockpit_.frame(), cockpit_.seconds(), cockpit_.frame_rate(),
+                s_->name.c_str(), cockpit_.frame(), cockpit_.seconds(), cockpit_.frame_rate(),
                 cockpit_.timeline().size(), failed_);
     for (const auto& v : host_.violations()) std::printf("contract violation: %s\n", v.c_str());
     if (!wrote || load_failures_) return kExitError;
@@ -442,7 +483,8 @@ class Runner {
   }
 
  private:
-  std::string where() const { return s_.name + ":" + std::to_string(line_) + ": "; }
+  // Commands of no file's line (the live view's own) name no place.
+  std::string where() const { return line_ > 0 ? s_->name + ":" + std::to_string(line_) + ": " : ""; }
 
   bool error(const std::string& what) {
     end_progress();
@@ -474,11 +516,12 @@ class Runner {
     for (int i = 0; i < n; ++i) {
       cockpit_.run(1);
       show_progress();
+      if (o_.on_frame) o_.on_frame();
     }
   }
 
   std::optional<std::string> text_of(const std::string& path, std::string& name) {
-    name = fs::path(join(s_.dir, path)).lexically_normal().generic_string();
+    name = fs::path(join(s_->dir, path)).lexically_normal().generic_string();
     for (const auto& [file, text] : builtin_)
       if (file == name) return std::string(text);
     std::ifstream in(name, std::ios::binary);
@@ -527,7 +570,7 @@ class Runner {
       }
       case Op::Load: {
         std::string err;
-        if (!cockpit_.load(c.path, s_.dir, c.name, c.x, c.y, c.width, c.height, err)) return error(err);
+        if (!cockpit_.load(c.path, s_->dir, c.name, c.x, c.y, c.width, c.height, err)) return error(err);
         return true;
       }
       case Op::Set:
@@ -753,7 +796,7 @@ class Runner {
   }
 
   Host& host_;
-  const Scenario& s_;
+  const Scenario* s_;  // the file the command at hand comes from
   const RunOptions& o_;
   const std::vector<std::pair<std::string, std::string_view>>& builtin_;
   Cockpit cockpit_;
@@ -767,6 +810,20 @@ class Runner {
 };
 
 }  // namespace
+
+class ScenarioSession::Impl : public Runner {
+ public:
+  using Runner::Runner;
+};
+
+ScenarioSession::ScenarioSession(Host& h, RunOptions o,
+                                 const std::vector<std::pair<std::string, std::string_view>>& builtin)
+    : options_(std::move(o)), impl_(std::make_unique<Impl>(h, none_, options_, builtin)) {}
+ScenarioSession::~ScenarioSession() = default;
+bool ScenarioSession::step(const Scenario& from, const Command& c) { return impl_->step_at(from, c); }
+Cockpit& ScenarioSession::cockpit() { return impl_->cockpit(); }
+int ScenarioSession::failed_expectations() const { return impl_->failed(); }
+int ScenarioSession::load_failures() const { return impl_->load_failures(); }
 
 int run_scenario(Host& h, const Scenario& s, const RunOptions& options,
                  const std::vector<std::pair<std::string, std::string_view>>& builtin) {

@@ -5,6 +5,7 @@
 // time. Scenarios run on it; the built-in approach is one such scenario.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ struct PlacedGauge {
   int x = 0, y = 0;
   int width = 0, height = 0;  // drawn size; 0 is the gauge's own
   Gauge* gauge = nullptr;
+};
+
+// Where a gauge landed in the picture of the whole cockpit.
+struct GaugeRect {
+  const PlacedGauge* placed;
+  int x, y, width, height;    // drawn, in cockpit pixels (before the clip to its window)
+  int own_width, own_height;  // the gauge's own size, in gauge pixels
 };
 
 // One key event as the timeline records it.
@@ -67,6 +75,10 @@ class Cockpit {
   // update, generate and draw. Key events sent meanwhile join the timeline.
   void run(int frames);
   ClickResult click(PlacedGauge& g, int x, int y);
+  // Kills and unloads the gauge, then loads and starts its module file again at its place, in
+  // the contract's order; the simulation values stay. False with the reason in error, the gauge
+  // left unloaded (it draws nothing, takes no frames) until a later reload succeeds.
+  bool reload(PlacedGauge& g, std::string& error);
 
   int frame() const { return frame_; }
   int frame_rate() const { return frame_rate_; }
@@ -90,8 +102,9 @@ class Cockpit {
 #endif
   static constexpr uint32_t kSoundRate = 22050;
 
-  // The whole cockpit: each panel window's gauges at their places, windows one under another.
-  Image render() const;
+  // The whole cockpit: each panel window's gauges at their places, windows one under another;
+  // in the night view unlit elements are dimmed. where, if given, gets each drawn gauge's place.
+  Image render(bool night = false, std::vector<GaugeRect>* where = nullptr) const;
 
  private:
   void collect();
@@ -125,8 +138,9 @@ struct RunOptions {
   std::string out_dir;  // timeline, snapshots, contact sheet and sound go here; "" writes nothing
   int frame_rate = kDefaultFrameRate;
   std::vector<std::string> gauge_dirs;
-  bool progress = false;    // a progress line on the terminal
-  bool echo_events = true;  // print each key event as it comes
+  bool progress = false;           // a progress line on the terminal
+  bool echo_events = true;         // print each key event as it comes
+  std::function<void()> on_frame;  // called after each frame a command runs (the live view paces them)
 };
 
 // Runs a scenario in a fresh cockpit on h; prints what it does and every failed expectation
@@ -134,6 +148,34 @@ struct RunOptions {
 // files (name, text) stand in for files of those names that a scenario loads.
 int run_scenario(Host& h, const Scenario& s, const RunOptions& options,
                  const std::vector<std::pair<std::string, std::string_view>>& builtin = {});
+
+// A scenario carried out one command at a time on a cockpit that lives between commands: the
+// live view's console and its scenario player. Messages are those of run_scenario.
+class ScenarioSession {
+ public:
+  // Built-in files (name, text) stand in for files of those names, as in run_scenario.
+  ScenarioSession(Host& h, RunOptions o,
+                  const std::vector<std::pair<std::string, std::string_view>>& builtin);
+  ~ScenarioSession();
+  ScenarioSession(const ScenarioSession&) = delete;
+  ScenarioSession& operator=(const ScenarioSession&) = delete;
+  // One command of from (which names the file in messages; a command of line 0 names no
+  // place). False on an error (printed) that would end a run of the file.
+  bool step(const Scenario& from, const Command& c);
+  Cockpit& cockpit();
+  int failed_expectations() const;
+  int load_failures() const;
+  class Impl;
+
+ private:
+  Scenario none_;
+  RunOptions options_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Light lettering drawn onto a picture, px high, from (x, y) down and right; without the font
+// nothing is drawn.
+void draw_label(Image& dst, int x, int y, int px, const std::string& s);
 
 // The files compiled into the host: the built-in approach's scenario and panel configuration.
 const std::vector<std::pair<std::string, std::string_view>>& builtin_files();

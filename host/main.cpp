@@ -15,6 +15,7 @@
 #include "host/exit_codes.h"
 #include "host/host.h"
 #include "host/report.h"
+#include "host/view/view.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Options {
   std::vector<std::string> gauge_dirs;
   std::string folder;
   int frame_rate = host::kDefaultFrameRate;
+  host::ViewArgs view;
 };
 
 // A failure that ends the run: one line and an exit code.
@@ -241,6 +243,11 @@ const Command kCommands[] = {
      "snapshots, a contact sheet and the sound (also what panelhost does without arguments)",
      [](CLI::App& c, Options& o) { add_cockpit_options(c, o, true); },
      [](const Options& o) { return run_cockpit_command(o, true); }},
+    {"view",
+     "The cockpit live in a window: click it, watch and hear it, type scenario commands on standard input "
+     "(opens the Q90 panel without a file)",
+     [](CLI::App& c, Options& o) { host::add_view_options(c, o.view); },
+     [](const Options& o) { return host::run_view(o.view); }},
 };
 
 int run(int argc, char** argv) {
