@@ -116,6 +116,7 @@ class View {
     std::printf("%d frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
                 cockpit().frame(), cockpit().seconds(), cockpit().frame_rate(), cockpit().timeline().size(),
                 session_.failed_expectations());
+    std::printf("status: %s\n", status().c_str());
     for (const auto& v : host_.violations()) std::printf("contract violation: %s\n", v.c_str());
     if (!scenario_end) return kExitSuccess;
     if (session_.load_failures()) return kExitError;
@@ -159,6 +160,7 @@ class View {
     for (const GaugeRect& r : rects_) last_place_[index_of(r.placed)] = r;
     draw_failures(picture);
     update_title();
+    if (cockpit().gauges().empty()) return;  // no window before there is a panel to show
     if (shown_scale_ == scale_ && picture.width == shown_.width && picture.height == shown_.height &&
         picture.pixels == shown_.pixels)
       return;
@@ -169,12 +171,18 @@ class View {
 
   size_t index_of(const PlacedGauge* p) { return size_t(p - cockpit().gauges().data()); }
 
-  // A module that could not be loaded again shows why in its place.
+  // A module that could not be loaded again shows why in its place, which it keeps.
   void draw_failures(Image& picture) {
     for (const auto& [index, why] : failures_) {
       const auto place = last_place_.find(index);
       if (place == last_place_.end()) continue;
       const GaugeRect& r = place->second;
+      if (r.x + r.width > picture.width || r.y + r.height > picture.height) {
+        Image larger(std::max(picture.width, r.x + r.width), std::max(picture.height, r.y + r.height));
+        for (int y = 0; y < picture.height; ++y)
+          for (int x = 0; x < picture.width; ++x) larger.at(x, y) = picture.at(x, y);
+        picture = std::move(larger);
+      }
       for (int y = r.y; y < r.y + r.height; ++y)
         for (int x = r.x; x < r.x + r.width; ++x)
           if (picture.contains(x, y)) picture.at(x, y) = Rgb{90, 20, 20};

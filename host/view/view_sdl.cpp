@@ -83,7 +83,11 @@ class SdlScreen final : public Screen {
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w != picture.width || h != picture.height) SDL_SetWindowSize(window_, picture.width, picture.height);
+    if (w != picture.width || h != picture.height) {
+      // Centred again, so that a larger scale does not push it off the screen.
+      SDL_SetWindowSize(window_, picture.width, picture.height);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s || s->w != picture.width || s->h != picture.height) return;  // drawn at the next frame
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
