@@ -61,6 +61,7 @@ class View {
           "view: %s at %d frames/s, scale %d; keys: space pause, . step, n night, + - scale, s picture, "
           "r reload, Escape or q quit\n",
           name_.c_str(), cockpit().frame_rate(), scale_);
+      watch_modules();  // the files as loaded
       next_due_ = Clock::now();
       // Lines already waiting come before the first frame, as a scenario's first settings would.
       handle_console();
@@ -88,11 +89,13 @@ class View {
   }
 
  private:
-  static RunOptions options(const ViewArgs& a) {
+  // Frames that commands run are paced and shown as the view's own.
+  RunOptions options(const ViewArgs& a) {
     RunOptions o;
     o.frame_rate = a.frame_rate;
     o.gauge_dirs = a.gauge_dirs;
     o.echo_events = true;
+    o.on_frame = [this] { tick(); };
     return o;
   }
 

@@ -60,6 +60,9 @@ class SdlScreen final : public Screen {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && *x11 ? "x11" : "wayland");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C ends the process as elsewhere
+    // The window's own surface, not one behind a GPU renderer: the picture goes up as it is, and
+    // a machine without a GPU does not emulate one for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       why = SDL_GetError();
       return false;

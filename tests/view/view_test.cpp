@@ -104,6 +104,8 @@ class ViewProcess {
       close(in[1]);
       close(out[0]);
       setenv("DISPLAY", display.c_str(), 1);
+      // Under ASan: what the system's D-Bus library keeps until the process ends is not ours.
+      setenv("LSAN_OPTIONS", "suppressions=" TEST_SOURCE_DIR "/view/lsan.supp", 1);
       std::vector<char*> argv{const_cast<char*>(PANELHOST), const_cast<char*>("view")};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
