@@ -60,12 +60,15 @@ class Win32Screen final : public Screen {
       const Rgb p = picture.pixels[i];
       bits_[i] = uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b;
     }
-    RECT client{};
-    GetClientRect(window_, &client);
-    if (client.right != width_ || client.bottom != height_) {
-      RECT r{0, 0, width_, height_};
-      AdjustWindowRect(&r, kStyle, FALSE);
-      SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    // The frame's size is the window manager's to say (Wine's differs from the estimate): set,
+    // look at the client area, and correct by what it lacks.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      RECT client{}, outer{};
+      GetClientRect(window_, &client);
+      if (client.right == width_ && client.bottom == height_) break;
+      GetWindowRect(window_, &outer);
+      SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + width_ - client.right,
+                   outer.bottom - outer.top + height_ - client.bottom, SWP_NOMOVE | SWP_NOZORDER);
     }
     if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOWNORMAL);
     if (HDC dc = GetDC(window_)) {

@@ -13,6 +13,27 @@ using testing::HasSubstr;
 
 namespace {
 
+// A desktop of the test's own: under Wine a new desktop is drawn on the display of the process that
+// makes it, whatever display an older desktop of the same Wine prefix was made on.
+char* desktop_name() {
+  static std::string name = "panelhost_view_test_" + std::to_string(GetCurrentProcessId());
+  return name.data();
+}
+
+HDESK own_desktop() {
+  static HDESK d = [] {
+    // Wine makes a named desktop as large as its Explorer entry says (else smaller than the
+    // panel at scale 2); the test removes the entry when it ends.
+    const char size[] = "1600x1000";
+    RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", desktop_name(), REG_SZ, size,
+                    sizeof size);
+    HDESK made = CreateDesktopA(desktop_name(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (made) SetThreadDesktop(made);
+    return made;
+  }();
+  return d;
+}
+
 // panelhost view with its standard input and output on pipes.
 class ViewProcess {
  public:
@@ -28,6 +49,7 @@ class ViewProcess {
     si.hStdInput = in_read;
     si.hStdOutput = out_write;
     si.hStdError = out_write;
+    si.lpDesktop = desktop_name();
     std::string command = std::string("\"") + PANELHOST + "\" view " + args;
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi_))
       CloseHandle(pi_.hThread);
@@ -88,20 +110,21 @@ class ViewProcess {
   std::string printed_;
 };
 
-HWND view_window(const ViewProcess& v) {
+HWND view_window(ViewProcess& v) {
   for (int i = 0; i < 300; ++i) {
     for (HWND w = FindWindowA("FS98MAIN", nullptr); w; w = FindWindowExA(nullptr, w, "FS98MAIN", nullptr)) {
       DWORD pid = 0;
       GetWindowThreadProcessId(w, &pid);
       if (pid == v.pid() && IsWindowVisible(w)) return w;
     }
-    Sleep(100);
+    v.wait_for("\n\n", 100);  // reads what it printed meanwhile
   }
   return nullptr;
 }
 
 TEST(ViewWindows, TheFs98MainWindowTakesAClickOnTheGearLever) {
   linktest::LinkTurn turn;
+  ASSERT_NE(own_desktop(), nullptr);
   const std::string panel = std::string("Z:") + TEST_SOURCE_DIR + "/../panels/q90/panel.cfg";
   ViewProcess v("\"" + panel + "\" --scale 2 --gauges \"" + GAUGES_DIR + "\"");
   const HWND w = view_window(v);
@@ -128,6 +151,7 @@ TEST(ViewWindows, TheFs98MainWindowTakesAClickOnTheGearLever) {
 
   PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(v.wait_exit(), 0) << v.printed();
+  RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", desktop_name());
 }
 
 }  // namespace
