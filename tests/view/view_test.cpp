@@ -63,9 +63,16 @@ class Xserver {
       }
       for (int i = 0; i < 200; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // it ended: the number was taken
+        // Ready when it answers and the display's lock names it, not a server that another test
+        // started on the same number at the same time.
         if (std::system(("DISPLAY=" + name + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0) {
-          display_ = name;
-          return;
+          std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+          long owner = 0;
+          if (lock >> owner && owner == long(pid_)) {
+            display_ = name;
+            return;
+          }
+          break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
