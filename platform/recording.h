@@ -23,4 +23,11 @@ void advance(uint64_t microseconds);
 // per second. Empty where there is no recording.
 std::vector<int16_t> mix(uint32_t rate);
 
+// The live view plays the recording as it is made, on the real clock: take() hands over what was
+// played since the last take, mixed, and forgets it, so memory stays one frame's worth; stop()
+// records nothing more (a view without an audio device); now_ns() is the device's clock.
+std::vector<int16_t> take(uint32_t rate);
+void stop();
+uint64_t now_ns();
+
 }  // namespace platform::recording

@@ -19,6 +19,7 @@
 #include "host/install/install.h"
 #include "host/output/report.h"
 #include "host/scenario/commands.h"
+#include "host/view/view.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ struct Options {
   std::string folder;
   int frame_rate = host::kDefaultFrameRate;
   host::install::Target target;  // install, uninstall, check
+  host::ViewArgs view;
 };
 
 // A failure that ends the run: one line and an exit code.
@@ -278,6 +280,11 @@ const Command kCommands[] = {
      "load our gauges and run one frame (exit code 1 if one of ours is missing)",
      [](CLI::App& c, Options& o) { add_install_options(c, o.target, false); },
      [](const Options& o) { return host::install::check(o.target); }},
+    {"view",
+     "The cockpit live in a window: click it, watch and hear it, type scenario commands on standard input "
+     "(opens the Q90 panel without a file)",
+     [](CLI::App& c, Options& o) { host::add_view_options(c, o.view); },
+     [](const Options& o) { return host::run_view(o.view); }},
 };
 
 int run(int argc, char** argv) {

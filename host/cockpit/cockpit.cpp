@@ -153,4 +153,21 @@ ClickResult Cockpit::click(PlacedGauge& g, int x, int y) {
   return r;
 }
 
+bool Cockpit::reload(PlacedGauge& g, std::string& error) {
+  const std::string path = g.gauge->path();
+  if (g.gauge->phase() != Phase::Unloaded) host_.unload(*g.gauge);
+  Gauge* fresh = host_.load(path);
+  if (!fresh) {
+    error = host_.error();
+    return false;
+  }
+  g.gauge = fresh;
+  if (!host_.start(*fresh)) {
+    error = path + ": the gauge did not start";
+    host_.unload(*fresh);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace host

@@ -30,6 +30,13 @@ struct PlacedGauge {
   Gauge* gauge = nullptr;
 };
 
+// Where a gauge landed in the picture of the whole cockpit.
+struct GaugeRect {
+  const PlacedGauge* placed;
+  int x, y, width, height;    // drawn, in cockpit pixels (before the clip to its window)
+  int own_width, own_height;  // the gauge's own size, in gauge pixels
+};
+
 // One key event as the timeline records it.
 struct TimelineEvent {
   int frame;
@@ -68,6 +75,10 @@ class Cockpit {
   // update, generate and draw. Key events sent meanwhile join the timeline.
   void run(int frames);
   ClickResult click(PlacedGauge& g, int x, int y);
+  // Kills and unloads the gauge, then loads and starts its module file again at its place, in
+  // the contract's order; the simulation values stay. False with the reason in error, the gauge
+  // left unloaded (it draws nothing, takes no frames) until a later reload succeeds.
+  bool reload(PlacedGauge& g, std::string& error);
 
   int frame() const { return frame_; }
   int frame_rate() const { return frame_rate_; }
@@ -88,8 +99,9 @@ class Cockpit {
   // kSoundRate; false with the reason where there is no recording.
   bool sound(std::vector<int16_t>& samples, std::string& why) const;
 
-  // The whole cockpit: each panel window's gauges at their places, windows one under another.
-  Image render() const;
+  // The whole cockpit: each panel window's gauges at their places, windows one under another;
+  // in the night view unlit elements are dimmed. where, if given, gets each drawn gauge's place.
+  Image render(bool night = false, std::vector<GaugeRect>* where = nullptr) const;
 
  private:
   void collect();

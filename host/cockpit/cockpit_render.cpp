@@ -26,7 +26,7 @@ Image resized(const Image& img, int width, int height) {
 
 }  // namespace
 
-Image Cockpit::render() const {
+Image Cockpit::render(bool night, std::vector<GaugeRect>* where) const {
   struct Drawn {
     const PlacedGauge* p;
     Image img;
@@ -34,10 +34,14 @@ Image Cockpit::render() const {
   std::vector<Drawn> drawn;
   std::vector<std::pair<int, int>> sizes(windows_.size(), {0, 0});
   for (const PlacedGauge& p : placed_) {
-    drawn.push_back(Drawn{&p, resized(host_.render(*p.gauge), p.width, p.height)});
+    const Image own = host_.render(*p.gauge, night);
+    drawn.push_back(Drawn{&p, resized(own, p.width, p.height)});
     auto& [w, h] = sizes[p.window];
     w = std::max(w, p.x + drawn.back().img.width);
     h = std::max(h, p.y + drawn.back().img.height);
+    if (where && own.width)
+      where->push_back(
+          GaugeRect{&p, p.x, p.y, drawn.back().img.width, drawn.back().img.height, own.width, own.height});
   }
   int width = 1, height = 0;
   for (size_t i = 0; i < windows_.size(); ++i) {
@@ -48,6 +52,9 @@ Image Cockpit::render() const {
   Image out(width, std::max(height, 1), kCockpitGround);
   int top = 0;
   for (size_t i = 0; i < windows_.size(); ++i) {
+    if (where)
+      for (GaugeRect& r : *where)
+        if (r.placed->window == i) r.y += top;
     paste(out, Image(sizes[i].first, sizes[i].second, kPanelGrey), 0, top);
     for (const Drawn& d : drawn)
       if (d.p->window == i) {

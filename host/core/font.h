@@ -1,6 +1,9 @@
 #pragma once
 // TrueType faces from Debian's Liberation fonts, each read from disk once per process.
+#include <string>
 #include <vector>
+
+#include "host/core/image.h"
 
 #include "host/core/stb.h"
 
@@ -16,5 +19,9 @@ struct TrueTypeFont {
 const TrueTypeFont& window_font();
 // Liberation Sans Bold, for labels on the contact sheet.
 const TrueTypeFont& label_font();
+
+// Light lettering in the label face drawn onto a picture, px high, from (x, y) down and right;
+// without the font nothing is drawn, the picture still shows.
+void draw_label(Image& dst, int x, int y, int px, const std::string& s);
 
 }  // namespace host

@@ -150,6 +150,9 @@ class Host {
 
   // A click at gauge pixel (x, y).
   ClickResult click(Gauge& g, int x, int y);
+  // The child area a click at gauge pixel (x, y) would find, or nullptr (none, or the gauge
+  // takes no clicks now).
+  const frame::MouseArea* area_at(const Gauge& g, int x, int y) const;
 
   // Renders the gauge as the host would draw it now. In the night view, elements without the
   // lit flag (0x4) are dimmed: an unpowered panel's overlay darkens it.

@@ -7,9 +7,8 @@
 
 namespace host {
 
-ClickResult Host::click(Gauge& g, int x, int y) {
-  ClickResult r;
-  if (g.phase_ != Phase::Initialized || !g.mouse_registered_ || !g.mouse_list_) return r;
+const frame::MouseArea* Host::area_at(const Gauge& g, int x, int y) const {
+  if (g.phase_ != Phase::Initialized || !g.mouse_registered_ || !g.mouse_list_) return nullptr;
   // Parents bound their children; a parent whose box is empty bounds nothing.
   struct Open {
     bool inside;
@@ -27,18 +26,24 @@ ClickResult Host::click(Gauge& g, int x, int y) {
     } else if (a->type == frame::kAreaEndParent) {
       if (!open.empty()) open.pop_back();
     } else if (a->type == frame::kAreaChild && parents_ok && inside(*a)) {
-      r.hit = true;
-      if (a->key_event) {
-        r.key_event = a->key_event;
-        key_event(&g, a->key_event, 0, true);
-      } else if (a->function) {
-        r.called_function = true;
-        const frame::MouseFunction fn = a->function;
-        call_into(g, "mouse",
-                  [&] { r.function_result = fn(uint32_t(x) | uint32_t(y) << 16, a->click_flags); });
-      }
-      return r;
+      return a;
     }
+  }
+  return nullptr;
+}
+
+ClickResult Host::click(Gauge& g, int x, int y) {
+  ClickResult r;
+  const frame::MouseArea* a = area_at(g, x, y);
+  if (!a) return r;
+  r.hit = true;
+  if (a->key_event) {
+    r.key_event = a->key_event;
+    key_event(&g, a->key_event, 0, true);
+  } else if (a->function) {
+    r.called_function = true;
+    const frame::MouseFunction fn = a->function;
+    call_into(g, "mouse", [&] { r.function_result = fn(uint32_t(x) | uint32_t(y) << 16, a->click_flags); });
   }
   return r;
 }

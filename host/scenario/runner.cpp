@@ -33,7 +33,7 @@ std::string number_text(double v) {
 }
 
 Runner::Runner(Host& h, const Scenario& s, const RunOptions& o, const BuiltinFiles& builtin)
-    : host_(h), s_(s), o_(o), builtin_(builtin), cockpit_(h, o.frame_rate) {
+    : host_(h), s_(&s), o_(o), builtin_(builtin), cockpit_(h, o.frame_rate) {
   for (const auto& d : o.gauge_dirs) cockpit_.add_gauge_folder(d);
   progress_ = o.progress && system::stderr_is_terminal();
   if (o.echo_events && !progress_)
@@ -43,7 +43,7 @@ Runner::Runner(Host& h, const Scenario& s, const RunOptions& o, const BuiltinFil
 }
 
 int Runner::run() {
-  for (const Step& step : s_.steps) {
+  for (const Step& step : s_->steps) {
     line_ = step.line;
     if (!std::visit([&](const auto& c) { return c.run(*this); }, step.command)) {
       end_progress();
@@ -53,7 +53,7 @@ int Runner::run() {
   end_progress();
   const bool wrote = o_.out_dir.empty() || write_results(o_.out_dir, cockpit_, snapshots);
   std::printf("%s: %d frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
-              s_.name.c_str(), cockpit_.frame(), cockpit_.seconds(), cockpit_.frame_rate(),
+              s_->name.c_str(), cockpit_.frame(), cockpit_.seconds(), cockpit_.frame_rate(),
               cockpit_.timeline().size(), failed_);
   for (const auto& v : host_.violations()) std::printf("contract violation: %s\n", v.c_str());
   if (!wrote || load_failures) return kExitError;
@@ -61,7 +61,22 @@ int Runner::run() {
   return failed_ ? kExitExpectation : kExitSuccess;
 }
 
-std::string Runner::where() const { return s_.name + ":" + std::to_string(line_) + ": "; }
+bool Runner::step(const Scenario& from, const Step& step) {
+  // A step may come in while another runs its frames (the live view's console): the outer one's
+  // place is kept.
+  const Scenario* const outer = s_;
+  const int outer_line = line_;
+  s_ = &from;
+  line_ = step.line;
+  const bool ok = std::visit([&](const auto& c) { return c.run(*this); }, step.command);
+  end_progress();
+  s_ = outer;
+  line_ = outer_line;
+  return ok;
+}
+
+// Steps of no file's line (the live view's own) name no place.
+std::string Runner::where() const { return line_ > 0 ? s_->name + ":" + std::to_string(line_) + ": " : ""; }
 
 bool Runner::error(const std::string& what) {
   end_progress();
@@ -93,6 +108,7 @@ void Runner::frames(int n) {
   for (int i = 0; i < n; ++i) {
     cockpit_.run(1);
     show_progress();
+    if (o_.on_frame) o_.on_frame();
   }
 }
 
@@ -101,7 +117,7 @@ int Runner::frames_in(const Duration& d) const {
 }
 
 std::optional<std::string> Runner::text_of(const std::string& path, std::string& name) const {
-  name = fs::path(in_folder(s_.dir, path)).lexically_normal().generic_string();
+  name = fs::path(in_folder(s_->dir, path)).lexically_normal().generic_string();
   for (const auto& [file, text] : builtin_)
     if (file == name) return std::string(text);
   std::ifstream in(name, std::ios::binary);

@@ -1,6 +1,7 @@
 #pragma once
 // Running a scenario: a fresh cockpit, each command in turn, the failed expectations counted,
 // the progress line, and the results written at the end.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,9 @@ struct RunOptions {
   std::string out_dir;  // timeline, snapshots, contact sheet and sound go here; "" writes nothing
   int frame_rate = kDefaultFrameRate;
   std::vector<std::string> gauge_dirs;
-  bool progress = false;    // a progress line on the terminal
-  bool echo_events = true;  // print each key event as it comes
+  bool progress = false;           // a progress line on the terminal
+  bool echo_events = true;         // print each key event as it comes
+  std::function<void()> on_frame;  // called after each frame a command runs (the live view paces them)
 };
 
 // What the commands run on, and how they report.
@@ -31,10 +33,14 @@ class Runner {
 
   // Every command in turn; returns an exit code of host/core/exit_codes.h.
   int run();
+  // One step of from (which names the file in messages; a step of line 0 names no place), on
+  // the cockpit as the steps before left it. False on an error (printed) that would end a run.
+  bool step(const Scenario& from, const Step& step);
 
   Host& host() { return host_; }
   Cockpit& cockpit() { return cockpit_; }
-  const Scenario& scenario() const { return s_; }
+  const Scenario& scenario() const { return *s_; }
+  int failed_expectations() const { return failed_; }
 
   // A fault that ends the run: one line on standard error naming the file and line; false.
   bool error(const std::string& what);
@@ -63,7 +69,7 @@ class Runner {
   void show_progress();
 
   Host& host_;
-  const Scenario& s_;
+  const Scenario* s_;  // the file the step at hand comes from
   const RunOptions& o_;
   const BuiltinFiles& builtin_;
   Cockpit cockpit_;
@@ -71,6 +77,23 @@ class Runner {
   int failed_ = 0;
   bool progress_ = false;
   bool progress_shown_ = false;
+};
+
+// A scenario carried out one step at a time on a cockpit that lives between steps: the live
+// view's console and its scenario player. Messages are those of run_scenario.
+class ScenarioSession {
+ public:
+  ScenarioSession(Host& h, RunOptions o, const BuiltinFiles& builtin)
+      : options_(std::move(o)), runner_(h, none_, options_, builtin) {}
+  bool step(const Scenario& from, const Step& s) { return runner_.step(from, s); }
+  Cockpit& cockpit() { return runner_.cockpit(); }
+  int failed_expectations() const { return runner_.failed_expectations(); }
+  int load_failures() const { return runner_.load_failures; }
+
+ private:
+  Scenario none_;
+  RunOptions options_;
+  Runner runner_;
 };
 
 // Runs a scenario in a fresh cockpit on h; prints what it does and every failed expectation

@@ -20,4 +20,14 @@ void advance(uint64_t microseconds) { testing::run_clock(microseconds); }
 
 std::vector<int16_t> mix(uint32_t rate) { return testing::sound_mix(rate); }
 
+std::vector<int16_t> take(uint32_t rate) {
+  std::vector<int16_t> out = testing::sound_mix(rate);
+  testing::clear_sound_recording();
+  return out;
+}
+
+void stop() { testing::set_sound_recording(false); }
+
+uint64_t now_ns() { return posix::media_now_ns(); }
+
 }  // namespace platform::recording

@@ -7,5 +7,8 @@ bool available() { return false; }
 bool start() { return false; }
 void advance(uint64_t) {}
 std::vector<int16_t> mix(uint32_t) { return {}; }
+std::vector<int16_t> take(uint32_t) { return {}; }
+void stop() {}
+uint64_t now_ns() { return 0; }
 
 }  // namespace platform::recording
