@@ -13,16 +13,33 @@ namespace host {
 
 namespace fs = std::filesystem;
 
+std::string absolute_path(const std::string& p) {
+  std::error_code ec;
+  return p.empty() ? p : fs::absolute(p, ec).lexically_normal().string();
+}
+
+void resolve_folders(std::vector<std::string>& gauge_dirs, std::string& folder) {
+  if (gauge_dirs.empty())
+    gauge_dirs.push_back((fs::path(system::executable_dir()) / ".." / "gauges").string());
+  for (auto& d : gauge_dirs) d = absolute_path(d);
+  folder = absolute_path(folder.empty() ? gauge_dirs.front() : folder);
+}
+
+bool enter_simulator_folder(const std::string& folder) {
+  std::error_code ec;
+  fs::current_path(folder, ec);
+  if (ec)
+    std::fprintf(stderr, "panelhost: cannot work in the simulator folder %s: %s\n", folder.c_str(),
+                 ec.message().c_str());
+  return !ec;
+}
+
 int run_cockpit(Host& h, CockpitArgs args) {
   std::error_code ec;
-  auto absolute = [&](const std::string& p) {
-    return p.empty() ? p : fs::absolute(p, ec).lexically_normal().string();
-  };
-  if (args.gauge_dirs.empty())
-    args.gauge_dirs.push_back((fs::path(system::executable_dir()) / ".." / "gauges").string());
-  for (auto& d : args.gauge_dirs) d = absolute(d);
+  auto absolute = absolute_path;
+  resolve_folders(args.gauge_dirs, args.folder);
   args.out_dir = absolute(args.out_dir);
-  const std::string folder = absolute(args.folder.empty() ? args.gauge_dirs.front() : args.folder);
+  const std::string& folder = args.folder;
 
   std::string error;
   std::optional<Scenario> scenario;
@@ -47,13 +64,7 @@ int run_cockpit(Host& h, CockpitArgs args) {
       return kExitError;
     }
   }
-  // The gauges find their sound files from the current folder, as in the simulator's own.
-  fs::current_path(folder, ec);
-  if (ec) {
-    std::fprintf(stderr, "panelhost: cannot work in the simulator folder %s: %s\n", folder.c_str(),
-                 ec.message().c_str());
-    return kExitError;
-  }
+  if (!enter_simulator_folder(folder)) return kExitError;
   RunOptions o;
   o.out_dir = args.out_dir;
   o.frame_rate = args.frame_rate;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "host/cli/cockpit_command.h"
 #include "host/cockpit/cockpit.h"
 #include "host/cockpit/cockpit_link.h"
 #include "host/cockpit/sim_model.h"
@@ -487,13 +488,8 @@ void add_view_options(CLI::App& c, ViewArgs& a) {
 int run_view(ViewArgs a) {
   std::error_code ec;
   const std::string start_dir = fs::current_path(ec).string();
-  auto absolute = [&](const std::string& p) {
-    return p.empty() ? p : fs::absolute(p, ec).lexically_normal().string();
-  };
-  if (a.gauge_dirs.empty())
-    a.gauge_dirs.push_back((fs::path(system::executable_dir()) / ".." / "gauges").string());
-  for (auto& d : a.gauge_dirs) d = absolute(d);
-  const std::string folder = absolute(a.folder.empty() ? a.gauge_dirs.front() : a.folder);
+  auto absolute = absolute_path;
+  resolve_folders(a.gauge_dirs, a.folder);
 
   // What the command line loads, as scenario commands of no file's line.
   Scenario startup;
@@ -535,13 +531,7 @@ int run_view(ViewArgs a) {
     std::fprintf(stderr, "panelhost: no display for the view (%s): %s\n", why.c_str(), kNoDisplayHint);
     return kExitError;
   }
-  // The gauges find their sound files from the current folder, as in the simulator's own.
-  fs::current_path(folder, ec);
-  if (ec) {
-    std::fprintf(stderr, "panelhost: cannot work in the simulator folder %s: %s\n", folder.c_str(),
-                 ec.message().c_str());
-    return kExitError;
-  }
+  if (!enter_simulator_folder(a.folder)) return kExitError;
   auto console = view::open_console();
   Host h(apply_key_event);  // the simulator carries out what the gauges send
   View v(h, a, *screen, *console, name, start_dir);
