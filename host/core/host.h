@@ -224,6 +224,7 @@ class Host {
   std::vector<std::pair<uint32_t, double>> other_values_;
   std::vector<ServiceCall> calls_;  // the log's room; the first call_count_ are its entries
   size_t call_count_ = 0;
+  size_t call_room_ = 0;  // calls_.size(), kept: the log's hot path does no division
   std::vector<KeyEvent> key_events_;
   std::vector<uint32_t> panel_windows_;
   std::vector<HostEvent> events_;

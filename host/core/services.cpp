@@ -25,6 +25,7 @@ struct Services {
   [[gnu::cold, gnu::noinline]] static void make_room(Host& h) {
     if (h.calls_.size() < Host::kCallLogLimit) {
       h.calls_.resize(std::min(Host::kCallLogLimit, std::max<size_t>(64, h.calls_.size() * 2)));
+      h.call_room_ = h.calls_.size();
       return;
     }
     std::copy(h.calls_.begin() + Host::kCallLogLimit / 2, h.calls_.end(), h.calls_.begin());
@@ -34,7 +35,7 @@ struct Services {
   // The call joins the log, filled in place: views of the gauge's name and static texts, no copy
   // per call and, with room, no call out.
   static void record(Host& h, frame::Slot s, const Gauge* g, uintptr_t a, uintptr_t b, uintptr_t c) {
-    if (h.call_count_ == h.calls_.size()) [[unlikely]]
+    if (h.call_count_ == h.call_room_) [[unlikely]]
       make_room(h);
     ServiceCall& call = h.calls_[h.call_count_++];
     call.gauge = g ? std::string_view(g->name()) : std::string_view("?");
