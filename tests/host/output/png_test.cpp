@@ -11,6 +11,7 @@
 #include "host/core/image.h"
 #include "host/scenario/builtin_files.h"
 #include "host/scenario/runner.h"
+#include "tests/support/link_support.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -60,8 +61,10 @@ std::vector<uint8_t> stb_png(const host::Image& img) {
 const uint8_t kPalette = 3, kTrueColour = 2;  // PNG colour types
 uint8_t colour_type(const std::vector<uint8_t>& png) { return png.size() > 25 ? png[25] : 0; }
 
-// The built-in approach's snapshots, as panelhost takes them.
+// The built-in approach's snapshots, as panelhost takes them. Its radio panel makes the cockpit
+// link, which test programs take turns to hold.
 host::Snapshots demo_snapshots() {
+  linktest::LinkTurn turn;
   std::string error;
   std::optional<host::Scenario> s;
   for (const auto& [file, text] : host::builtin_files())
