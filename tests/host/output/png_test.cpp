@@ -60,6 +60,14 @@ std::vector<uint8_t> stb_png(const host::Image& img) {
 
 const uint8_t kPalette = 3, kTrueColour = 2;  // PNG colour types
 uint8_t colour_type(const std::vector<uint8_t>& png) { return png.size() > 25 ? png[25] : 0; }
+// The colour type a picture is written with: the cross build's writer (stb's) has no palette form.
+uint8_t written_as(uint8_t type) {
+#if defined(_WIN32)
+  return type == kPalette ? kTrueColour : type;
+#else
+  return type;
+#endif
+}
 
 // The built-in approach's snapshots, as panelhost takes them. Its radio panel makes the cockpit
 // link, which test programs take turns to hold.
@@ -94,9 +102,7 @@ TEST(Png, TheDemosPicturesDecodeToTheirPixelsAsStbsWriterMadeThem) {
       ASSERT_EQ(got.height, want.height);
       EXPECT_TRUE(got.pixels == want.pixels);
       EXPECT_TRUE(got.pixels == decoded(stb_png(want)).pixels);
-#if !defined(_WIN32)
-      EXPECT_EQ(colour_type(png), kPalette) << "a cockpit has fewer than 256 colours";
-#endif
+      EXPECT_EQ(colour_type(png), written_as(kPalette)) << "a cockpit has fewer than 256 colours";
     }
 }
 
@@ -127,9 +133,7 @@ TEST(Png, PicturesOfEveryKindRoundTrip) {
     std::vector<uint8_t> png;
     ASSERT_TRUE(host::encode_png(c.img, png, c.factor));
     EXPECT_TRUE(decoded(png).pixels == host::scaled(c.img, c.factor).pixels);
-#if !defined(_WIN32)
-    EXPECT_EQ(colour_type(png), c.type);
-#endif
+    EXPECT_EQ(colour_type(png), written_as(c.type));
   }
   std::vector<uint8_t> png;
   EXPECT_FALSE(host::encode_png(host::Image(), png));
