@@ -6,14 +6,22 @@
 //                     lookup, against 60 plain stat calls of the same files: the ratio of the two
 //                     times is the lookup's overhead
 //   Render            one render of the radio panel (bitmaps decoded once, then kept)
+//   CockpitPicture/F  the whole Q90 cockpit (five gauges, 645 x 270) as PNG bytes at scale F,
+//                     against drawing it (counter png_to_render)
 //
 //   host_bench --frames N      N cockpit frames only, for callgrind:
 //     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*one_frame*' host_bench --frames 1000
+//   host_bench --q90-frames N  N frames of the Q90 cockpit's five gauges, for callgrind (the same
+//                              function, '*one_q90_frame*'); the host's part is all but the
+//                              modules' own code (the .gau objects)
+//   host_bench --pictures N F  N PNG encodings of the Q90 cockpit at scale F, for callgrind
+//                              ('*one_cockpit_png*')
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,8 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "host/cockpit/cockpit.h"
+#include "host/cockpit/panel_config.h"
 #include "host/cockpit/sim_model.h"
 #include "host/core/host.h"
+#include "host/core/image.h"
 #include "platform/files.h"
 
 namespace {
@@ -61,6 +72,62 @@ __attribute__((noinline)) void one_frame(Cockpit& c) {
   for (host::Gauge* g : c.gauges) c.h.frame(*g);
   c.h.clear_events();  // as panelhost does after every frame
 }
+
+// The Q90 cockpit of the built-in approach: its panel, powered, the aircraft 1640 ft above the
+// field with the autopilot's inputs set (as the approach's first lines set them).
+struct Q90 {
+  host::Host h{host::apply_key_event};
+  host::Cockpit cockpit{h};
+  bool ok = false;
+  Q90() {
+    std::string error;
+    const auto config = host::read_panel_config(PANEL_CFG, error);
+    if (!config) return;
+    cockpit.add_gauge_folder(GAUGES_DIR);
+    std::vector<std::string> failures;
+    cockpit.load_panel(*config, GAUGES_DIR, failures);
+    const std::pair<uint32_t, double> settings[] = {{2, 25600},  {73, 600},  {165, 1},    {107, 270},
+                                                    {109, 3000}, {116, 140}, {120, -700}, {81, 140.4},
+                                                    {65, -700},  {318, 100}};
+    for (auto [token, value] : settings) h.set(token, value);
+    cockpit.run(18);
+    ok = failures.empty() && cockpit.gauges().size() == 5;
+  }
+};
+
+__attribute__((noinline)) void one_q90_frame(Q90& c) {
+  for (const host::PlacedGauge& p : c.cockpit.gauges()) c.h.frame(*p.gauge);
+  c.h.clear_events();
+}
+
+__attribute__((noinline)) size_t one_cockpit_png(const host::Image& picture, int factor,
+                                                 std::vector<uint8_t>& png) {
+  host::encode_png(picture, png, factor);
+  return png.size();
+}
+
+void CockpitPicture(benchmark::State& state) {
+  Q90 c;
+  if (!c.ok) {
+    state.SkipWithError("gauges not built");
+    return;
+  }
+  const host::Image picture = c.cockpit.render();
+  std::vector<uint8_t> png;
+  double render_s = 0, png_s = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(c.cockpit.render());
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(one_cockpit_png(picture, int(state.range(0)), png));
+    render_s += std::chrono::duration<double>(t1 - t0).count();
+    png_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+  }
+  state.counters["png_ms"] = png_s * 1000 / double(state.iterations());
+  state.counters["png_to_render"] = png_s / render_s;
+  state.SetLabel(std::to_string(picture.width) + " x " + std::to_string(picture.height));
+}
+BENCHMARK(CockpitPicture)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void CockpitFrame(benchmark::State& state) {
   Cockpit c;
@@ -133,6 +200,21 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) {
     Cockpit c;
     for (long i = std::atol(argv[2]); i > 0; --i) one_frame(c);
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--q90-frames") == 0) {
+    Q90 c;
+    if (!c.ok) return 1;
+    for (long i = std::atol(argv[2]); i > 0; --i) one_q90_frame(c);
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--pictures") == 0) {
+    Q90 c;
+    if (!c.ok) return 1;
+    const host::Image picture = c.cockpit.render();
+    std::vector<uint8_t> png;
+    for (long i = std::atol(argv[2]); i > 0; --i)
+      if (one_cockpit_png(picture, std::atoi(argv[3]), png) == 0) return 1;
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -30,6 +30,11 @@ for preset in native native-asan native-tsan win32; do
   cmake --build --preset "$preset"
   echo "=== $preset configured and built in $((SECONDS - start)) s"
   ctest --preset "$preset" -j2 || status=1
+  # The instruction budgets of BENCHMARKS.md, counted on the native build just made.
+  if [ "$preset" = native ]; then
+    echo "=== budgets"
+    BUDGET_NO_BUILD=1 scripts/bench_budget.sh || status=1
+  fi
 done
 # The release zip from the win32 build (its own checks ran above as the test release.zip).
 echo "=== release"

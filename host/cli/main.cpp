@@ -95,8 +95,7 @@ void write_picture(const host::Host& h, const host::Gauge& g, const Options& o, 
   host::Image img;
   std::string why;
   if (!h.render(g, o.night, img, why)) fail(host::kExitError, "cannot render " + why);
-  if (!host::write_png(host::scaled(img, o.scale), png, why))
-    fail(host::kExitError, "cannot write " + png + ": " + why);
+  if (!host::write_png(img, png, why, o.scale)) fail(host::kExitError, "cannot write " + png + ": " + why);
   std::printf("%s: %dx%d -> %s\n", g.name().c_str(), img.width, img.height, png.c_str());
 }
 

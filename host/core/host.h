@@ -5,11 +5,12 @@
 // One Host exists at a time in a process (the services carry no context, so they reach it
 // through a process-wide pointer). The host calls gauges one at a time, as the simulator does.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frame/services.h"
@@ -94,15 +95,31 @@ class Gauge {
   bool mouse_installed_ = false;
   bool mouse_registered_ = false;
   uint32_t install_block_[4] = {0, 0, 0, 0};  // the word at 0x3C of the top element points here
-  std::map<const frame::ElementHeader*, uint32_t> flags_;
-  std::map<const frame::ElementHeader*, double> icon_results_;
+  // What the host keeps for each element of tree_, in its order, from install_elements on.
+  struct ElementState {
+    uint32_t flags = 0;  // the image flags as last taken up
+    bool has_icon_result = false;
+    double icon_result = 0.0;
+  };
+  std::vector<ElementState> states_;
   struct TextBuffer {
     frame::StringElement* element;
     std::vector<char> bytes;  // character count + 1, then a guard
   };
   std::vector<TextBuffer> text_buffers_;
+  // The frame's work, prepared at install: the icons and windows of the tree in order, each with
+  // where its result goes (an icon's state, a window's buffer), so a frame walks nothing else.
+  struct UpdateStep {
+    frame::ElementHeader* element;
+    ElementState* state;  // icons
+    TextBuffer* text;     // windows; nullptr for an icon
+  };
+  std::vector<UpdateStep> steps_;
   std::vector<frame::ElementHeader*> tree_;
   void walk_tree();
+  // The element's state, or nullptr before install and for elements not in the installed tree.
+  ElementState* state_of(const frame::ElementHeader* e);
+  const ElementState* state_of(const frame::ElementHeader* e) const;
 };
 
 struct ClickResult {
@@ -145,8 +162,10 @@ class Host {
   bool unload(Gauge& g);  // module deinit, unload; kills first if still installed
 
   // Simulation values by token; an unknown token reads 0.0.
-  void set(uint32_t token, double value) { values_[token] = value; }
-  double value(uint32_t token) const;
+  void set(uint32_t token, double value);
+  double value(uint32_t token) const {
+    return token < kDirectTokens ? direct_values_[token] : other_value(token);
+  }
 
   // A click at gauge pixel (x, y).
   ClickResult click(Gauge& g, int x, int y);
@@ -163,7 +182,7 @@ class Host {
 
   // The newest service calls (at most kCallLogLimit; older ones are dropped in halves).
   static constexpr size_t kCallLogLimit = size_t(1) << 14;
-  const std::vector<ServiceCall>& calls() const { return calls_; }
+  std::span<const ServiceCall> calls() const { return {calls_.data(), call_count_}; }
   // Key events and panel-window requests together, in the order they happened.
   const std::vector<HostEvent>& events() const { return events_; }
   const std::vector<KeyEvent>& key_events() const { return key_events_; }
@@ -198,9 +217,17 @@ class Host {
     routine_ = saved_routine;
   }
 
+  // Token values: the simulator's tokens are small numbers, read by index; any other token a
+  // person sets goes to a short list kept in order.
+  static constexpr uint32_t kDirectTokens = 1024;
+  double other_value(uint32_t token) const;
+
   std::vector<std::unique_ptr<Gauge>> gauges_;
-  std::map<uint32_t, double> values_;
-  std::vector<ServiceCall> calls_;
+  double direct_values_[kDirectTokens] = {};
+  std::vector<std::pair<uint32_t, double>> other_values_;
+  std::vector<ServiceCall> calls_;  // the log's room; the first call_count_ are its entries
+  size_t call_count_ = 0;
+  size_t call_room_ = 0;  // calls_.size(), kept: the log's hot path does no division
   std::vector<KeyEvent> key_events_;
   std::vector<uint32_t> panel_windows_;
   std::vector<HostEvent> events_;

@@ -3,10 +3,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "host/core/stb.h"
+#if defined(HOST_PNG_SPNG)
+#include <spng.h>
+#endif
 
 namespace host {
 namespace {
@@ -66,23 +70,127 @@ Image scaled(const Image& img, int factor) {
   return out;
 }
 
+namespace {
+
+#if defined(HOST_PNG_SPNG)
+// The picture's colours as a palette and one index per pixel, when there are at most 256 of
+// them (a cockpit has a few dozen): a third of the bytes to compress. False when there are more.
+bool index_colours(const Image& img, std::vector<Rgb>& palette, std::vector<uint8_t>& index) {
+  // Open addressing on the packed colour; 0 marks a free slot, so keys are colour + 1.
+  constexpr size_t kSlots = 1024;
+  uint32_t keys[kSlots] = {};
+  uint8_t values[kSlots] = {};
+  palette.clear();
+  index.resize(img.pixels.size());
+  uint32_t last_key = 0;
+  uint8_t last_index = 0;
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    const Rgb p = img.pixels[i];
+    const uint32_t key = (uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b) + 1;
+    if (key != last_key) {  // runs of one colour are the common case
+      size_t slot = (key * 2654435761u) >> 22;
+      while (keys[slot] != key && keys[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+      if (keys[slot] == 0) {
+        if (palette.size() == 256) return false;
+        keys[slot] = key;
+        values[slot] = uint8_t(palette.size());
+        palette.push_back(p);
+      }
+      last_key = key;
+      last_index = values[slot];
+    }
+    index[i] = last_index;
+  }
+  return true;
+}
+
+// PNG by libspng at speed: no filter (flat panel colours leave little for one to take away), zlib's
+// fastest level, each row written `factor` times, a palette image when the colours allow one.
+bool encode_png(const Image& img, int factor, std::vector<uint8_t>& png) {
+  std::vector<Rgb> palette;
+  std::vector<uint8_t> index;
+  const bool indexed = index_colours(img, palette, index);
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  if (!ctx) return false;
+  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 1);
+  spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
+  spng_ihdr ihdr{};
+  ihdr.width = uint32_t(img.width * factor);
+  ihdr.height = uint32_t(img.height * factor);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = indexed ? SPNG_COLOR_TYPE_INDEXED : SPNG_COLOR_TYPE_TRUECOLOR;
+  int err = spng_set_ihdr(ctx, &ihdr);
+  if (!err && indexed) {
+    spng_plte plte{};
+    plte.n_entries = uint32_t(palette.size());
+    for (size_t i = 0; i < palette.size(); ++i)
+      plte.entries[i] = spng_plte_entry{palette[i].r, palette[i].g, palette[i].b, 0};
+    err = spng_set_plte(ctx, &plte);
+  }
+  if (!err)
+    err = spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+  const size_t pixel_bytes = indexed ? 1 : 3;
+  std::vector<uint8_t> row(size_t(ihdr.width) * pixel_bytes);
+  for (int y = 0; y < img.height && !err; ++y) {
+    const uint8_t* src = indexed
+                             ? index.data() + size_t(y) * img.width
+                             : reinterpret_cast<const uint8_t*>(img.pixels.data() + size_t(y) * img.width);
+    const uint8_t* out = src;
+    if (factor > 1) {
+      uint8_t* d = row.data();
+      for (int x = 0; x < img.width; ++x, src += pixel_bytes)
+        for (int k = 0; k < factor; ++k, d += pixel_bytes) std::memcpy(d, src, pixel_bytes);
+      out = row.data();
+    }
+    const size_t bytes = size_t(ihdr.width) * pixel_bytes;
+    for (int k = 0; k < factor && !err; ++k) {
+      err = spng_encode_row(ctx, out, bytes);
+      if (err == SPNG_EOI) err = 0;
+    }
+  }
+  size_t size = 0;
+  void* buffer = err ? nullptr : spng_get_png_buffer(ctx, &size, &err);
+  spng_ctx_free(ctx);
+  if (!buffer) return false;
+  png.assign(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + size);
+  std::free(buffer);
+  return true;
+}
+#else
+// The cross build has no libspng of its own: stb's writer, on the picture scaled first.
+bool encode_png(const Image& img, int factor, std::vector<uint8_t>& png) {
+  const Image big = scaled(img, factor);
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  return stbi_write_png_to_func(append, &png, big.width, big.height, 3, big.pixels.data(), big.width * 3) !=
+         0;
+}
+#endif
+
+}  // namespace
+
 bool write_png(const Image& img, const std::string& path) {
   std::string why;
   return write_png(img, path, why);
 }
 
-bool write_png(const Image& img, const std::string& path, std::string& why) {
+bool encode_png(const Image& img, std::vector<uint8_t>& png, int factor) {
+  static_assert(sizeof(Rgb) == 3);
+  png.clear();
+  if (img.width <= 0 || img.height <= 0 || factor < 1) return false;
+  return encode_png(img, factor, png);
+}
+
+bool write_png(const Image& img, const std::string& path, std::string& why, int factor) {
   if (img.width <= 0 || img.height <= 0) {
     why = "nothing to write (an empty image)";
     return false;
   }
-  static_assert(sizeof(Rgb) == 3);
-  std::vector<unsigned char> png;
-  auto append = [](void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-  };
-  if (!stbi_write_png_to_func(append, &png, img.width, img.height, 3, img.pixels.data(), img.width * 3)) {
+  std::vector<uint8_t> png;
+  if (!encode_png(img, png, factor)) {
     why = "cannot encode the PNG";
     return false;
   }

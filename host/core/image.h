@@ -41,8 +41,11 @@ void paste(Image& dst, const Image& src, int x0, int y0);
 // Each pixel as a factor x factor block.
 Image scaled(const Image& img, int factor);
 
+// PNG files: each pixel as a factor x factor block (2 doubles the picture without making it first).
 bool write_png(const Image& img, const std::string& path);
 // The same, or false with the reason (the system's, e.g. "No space left on device") in why.
-bool write_png(const Image& img, const std::string& path, std::string& why);
+bool write_png(const Image& img, const std::string& path, std::string& why, int factor = 1);
+// The PNG bytes alone; false for an empty image.
+bool encode_png(const Image& img, std::vector<uint8_t>& png, int factor = 1);
 
 }  // namespace host

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/core/host.h"
 #include "host/core/host_internal.h"
@@ -15,15 +16,26 @@ Host* g_host = nullptr;
 
 // ---- Gauge ----
 
+const Gauge::ElementState* Gauge::state_of(const frame::ElementHeader* e) const {
+  if (states_.size() != tree_.size()) return nullptr;
+  for (size_t i = 0; i < tree_.size(); ++i)
+    if (tree_[i] == e) return &states_[i];
+  return nullptr;
+}
+
+Gauge::ElementState* Gauge::state_of(const frame::ElementHeader* e) {
+  return const_cast<ElementState*>(std::as_const(*this).state_of(e));
+}
+
 uint32_t Gauge::applied_flags(const frame::ElementHeader* e) const {
-  auto it = flags_.find(e);
-  return it == flags_.end() ? e->image_flags : it->second;
+  const ElementState* s = state_of(e);
+  return s ? s->flags : e->image_flags;
 }
 
 std::optional<double> Gauge::icon_result(const frame::ElementHeader* e) const {
-  auto it = icon_results_.find(e);
-  if (it == icon_results_.end()) return std::nullopt;
-  return it->second;
+  const ElementState* s = state_of(e);
+  if (!s || !s->has_icon_result) return std::nullopt;
+  return s->icon_result;
 }
 
 std::string Gauge::window_text(const frame::ElementHeader* e) const {
@@ -76,15 +88,29 @@ void Host::clear_log() {
 }
 
 void Host::clear_events() {
-  calls_.clear();
+  call_count_ = 0;
   key_events_.clear();
   panel_windows_.clear();
   events_.clear();
 }
 
-double Host::value(uint32_t token) const {
-  auto it = values_.find(token);
-  return it == values_.end() ? 0.0 : it->second;
+void Host::set(uint32_t token, double value) {
+  if (token < kDirectTokens) {
+    direct_values_[token] = value;
+    return;
+  }
+  auto it = std::lower_bound(other_values_.begin(), other_values_.end(), token,
+                             [](const auto& v, uint32_t t) { return v.first < t; });
+  if (it != other_values_.end() && it->first == token)
+    it->second = value;
+  else
+    other_values_.insert(it, {token, value});
+}
+
+double Host::other_value(uint32_t token) const {
+  auto it = std::lower_bound(other_values_.begin(), other_values_.end(), token,
+                             [](const auto& v, uint32_t t) { return v.first < t; });
+  return it != other_values_.end() && it->first == token ? it->second : 0.0;
 }
 
 const NamedVariable* Host::named(const std::string& name) const {
@@ -95,6 +121,8 @@ const NamedVariable* Host::named(const std::string& name) const {
 
 Gauge* Host::gauge_of(const frame::GaugeHeader* h) {
   if (!h) return nullptr;
+  // Services are called by the gauge whose code runs, about itself: no search then.
+  if (active_ && active_->header_ == h && active_->phase_ != Phase::Unloaded) return active_;
   for (auto& g : gauges_)
     if (g->header_ == h && g->phase_ != Phase::Unloaded) return g.get();
   return nullptr;
@@ -198,7 +226,23 @@ bool Host::draw(Gauge& g) {
   return true;
 }
 
-bool Host::frame(Gauge& g) { return update(g) && generate(g) && draw(g); }
+// The three routines under one phase check and one save of the running gauge: gauge code cannot
+// change its own phase (only the host's steps do), so the check holds for all three.
+bool Host::frame(Gauge& g) {
+  HOST_REQUIRE(g.phase_ == Phase::Initialized, "update");
+  Gauge* const saved_active = active_;
+  const std::string_view saved_routine = routine_;
+  active_ = &g;
+  routine_ = "update";
+  g.header_->update();
+  routine_ = "generate";
+  g.header_->generate(0);
+  routine_ = "draw";
+  g.header_->draw();
+  active_ = saved_active;
+  routine_ = saved_routine;
+  return true;
+}
 
 bool Host::kill(Gauge& g) {
   HOST_REQUIRE(g.phase_ == Phase::Installed || g.phase_ == Phase::Initialized, "kill");
@@ -220,9 +264,9 @@ bool Host::unload(Gauge& g) {
   g.imports_ = nullptr;
   g.header_ = nullptr;
   g.mouse_list_ = nullptr;
+  g.steps_.clear();
   g.text_buffers_.clear();
-  g.flags_.clear();
-  g.icon_results_.clear();
+  g.states_.clear();
   return true;
 }
 

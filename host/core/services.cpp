@@ -20,24 +20,50 @@ constexpr uint32_t kTokenBound = 0x484F5354;  // marks a TokenVar the host has b
 struct Services {
   static Host& host() { return *detail::g_host; }
 
+  // The log's room grows by doubling up to its limit; full, it keeps its newer half, so a long
+  // run stays flat.
+  [[gnu::cold, gnu::noinline]] static void make_room(Host& h) {
+    if (h.calls_.size() < Host::kCallLogLimit) {
+      h.calls_.resize(std::min(Host::kCallLogLimit, std::max<size_t>(64, h.calls_.size() * 2)));
+      h.call_room_ = h.calls_.size();
+      return;
+    }
+    std::copy(h.calls_.begin() + Host::kCallLogLimit / 2, h.calls_.end(), h.calls_.begin());
+    h.call_count_ = Host::kCallLogLimit / 2;
+  }
+
+  // The call joins the log, filled in place: views of the gauge's name and static texts, no copy
+  // per call and, with room, no call out.
+  static void record(Host& h, frame::Slot s, const Gauge* g, uintptr_t a, uintptr_t b, uintptr_t c) {
+    if (h.call_count_ == h.call_room_) [[unlikely]]
+      make_room(h);
+    ServiceCall& call = h.calls_[h.call_count_++];
+    call.gauge = g ? std::string_view(g->name()) : std::string_view("?");
+    call.routine = h.routine_;
+    call.slot = s;
+    call.name = frame::kSlotNames[static_cast<uint32_t>(s)];
+    call.args[0] = a;
+    call.args[1] = b;
+    call.args[2] = c;
+  }
+
+  [[gnu::cold, gnu::noinline]] static void report_outside(Host& h, frame::Slot s) {
+    h.report(std::string(slot_name(s)) + " called while no gauge code is running");
+  }
+
   static Gauge* log(frame::Slot s, Gauge* g, uintptr_t a = 0, uintptr_t b = 0, uintptr_t c = 0) {
     Host& h = host();
     if (!g) g = h.active_;
-    // Views of the gauge's name and static texts: no copy per call. The log keeps only its
-    // newest entries, so a long run stays flat.
-    if (h.calls_.size() >= Host::kCallLogLimit)
-      h.calls_.erase(h.calls_.begin(), h.calls_.begin() + Host::kCallLogLimit / 2);
-    h.calls_.push_back(ServiceCall{g ? std::string_view(g->name()) : std::string_view("?"),
-                                   h.routine_,
-                                   s,
-                                   frame::kSlotNames[static_cast<uint32_t>(s)],
-                                   {a, b, c}});
-    if (!h.active_) h.report(std::string(slot_name(s)) + " called while no gauge code is running");
+    record(h, s, g, a, b, c);
+    if (!h.active_) [[unlikely]]
+      report_outside(h, s);
     return g;
   }
 
-  // The element must be the gauge's top-level element.
-  static Gauge* top_call(frame::Slot s, frame::ElementHeader* e, uintptr_t arg = 0) {
+  // The checks of a call about an element that is not the running gauge's own top-level element,
+  // with their messages; the common case never comes here.
+  [[gnu::cold, gnu::noinline]] static Gauge* top_call_checked(frame::Slot s, frame::ElementHeader* e,
+                                                              uintptr_t arg) {
     Host& h = host();
     Gauge* g = log(s, h.gauge_of(e), reinterpret_cast<uintptr_t>(e), arg);
     if (!g || e != g->top()) {
@@ -48,10 +74,27 @@ struct Services {
     return g;
   }
 
-  static bool require_installed(Gauge* g, frame::Slot s) {
-    if (g->elements_installed_) return true;
+  // The element must be the gauge's top-level element. The running gauge's own top element
+  // passes every check at once: a gauge is running, the element is its, and it is the top.
+  static Gauge* top_call(frame::Slot s, frame::ElementHeader* e, uintptr_t arg = 0) {
+    Host& h = host();
+    Gauge* const a = h.active_;
+    if (a && e && e == a->top() && e->gauge == a->header_) [[likely]] {
+      record(h, s, a, reinterpret_cast<uintptr_t>(e), arg, 0);
+      return a;
+    }
+    return top_call_checked(s, e, arg);
+  }
+
+  [[gnu::cold, gnu::noinline]] static bool report_not_installed(Gauge* g, frame::Slot s) {
     host().report(g->name() + ": " + slot_name(s) + " before install_elements");
     return false;
+  }
+
+  static bool require_installed(Gauge* g, frame::Slot s) {
+    if (g->elements_installed_) [[likely]]
+      return true;
+    return report_not_installed(g, s);
   }
 
   static uint32_t GAUGE_CALL query_elements(frame::ElementHeader* e) {
@@ -65,12 +108,13 @@ struct Services {
     if (g->elements_installed_) host().report(g->name() + ": install_elements twice");
     auto* top = reinterpret_cast<frame::StaticImageElement*>(e);
     top->host_word = reinterpret_cast<uintptr_t>(&g->install_block_[0]);
-    g->flags_.clear();
-    g->icon_results_.clear();
+    g->steps_.clear();
     g->text_buffers_.clear();
     g->walk_tree();
-    for (frame::ElementHeader* el : g->elements()) {
-      g->flags_[el] = el->image_flags;
+    g->states_.assign(g->elements().size(), Gauge::ElementState{});
+    for (size_t i = 0; i < g->elements().size(); ++i) {
+      frame::ElementHeader* el = g->elements()[i];
+      g->states_[i].flags = el->image_flags;
       if (el->type == frame::kStringWindow) {
         auto* s = reinterpret_cast<frame::StringElement*>(el);
         const size_t n = std::min<size_t>(s->char_count, 256) + 1;
@@ -80,6 +124,13 @@ struct Services {
       }
     }
     for (auto& buf : g->text_buffers_) buf.element->text_buffer = buf.bytes.data();
+    // The frame's walk, in tree order: each window's buffer is the next one made above.
+    auto buf = g->text_buffers_.begin();
+    for (size_t i = 0; i < g->elements().size(); ++i) {
+      frame::ElementHeader* el = g->elements()[i];
+      if (el->type == frame::kIcon) g->steps_.push_back({el, &g->states_[i], nullptr});
+      if (el->type == frame::kStringWindow) g->steps_.push_back({el, nullptr, &*buf++});
+    }
     g->elements_installed_ = true;
     return 0;
   }
@@ -90,46 +141,53 @@ struct Services {
     return 0;
   }
 
-  static void refresh(frame::TokenVar* v) { v->value = v->id ? host().value(v->id) : 0.0; }
+  static void refresh(const Host& h, frame::TokenVar* v) { v->value = v->id ? h.value(v->id) : 0.0; }
+
+  [[gnu::cold, gnu::noinline]] static void report_guard(Gauge* g, const Gauge::TextBuffer& buf,
+                                                        bool overrun) {
+    if (overrun)
+      host().report(g->name() + ": text written past the end of a " +
+                    std::to_string(buf.element->char_count) + "-character window buffer");
+    else
+      host().report(g->name() + ": window text without its terminating zero");
+  }
 
   static void check_guard(Gauge* g, const Gauge::TextBuffer& buf) {
     const size_t n = buf.bytes.size() - detail::kGuardBytes;
-    for (size_t i = n; i < buf.bytes.size(); ++i)
-      if (buf.bytes[i] != detail::kGuardByte) {
-        host().report(g->name() + ": text written past the end of a " +
-                      std::to_string(buf.element->char_count) + "-character window buffer");
-        return;
-      }
-    if (std::memchr(buf.bytes.data(), '\0', n) == nullptr)
-      host().report(g->name() + ": window text without its terminating zero");
+    static_assert(detail::kGuardBytes == sizeof(uint64_t));
+    uint64_t guard;
+    std::memcpy(&guard, buf.bytes.data() + n, sizeof guard);
+    if (guard != 0x0101010101010101u * uint8_t(detail::kGuardByte)) [[unlikely]]
+      return report_guard(g, buf, true);
+    if (std::memchr(buf.bytes.data(), '\0', n) == nullptr) [[unlikely]]
+      report_guard(g, buf, false);
   }
 
   static uint32_t GAUGE_CALL update_elements(frame::ElementHeader* e) {
     Gauge* g = top_call(frame::Slot::update_elements, e);
     if (!g || !require_installed(g, frame::Slot::update_elements)) return 0;
     Host& h = host();
+    // Everything below runs for the callbacks: the host's own refreshes call no service.
     const std::string_view outer = h.routine_;
-    for (frame::ElementHeader* el : g->elements()) {
-      if (el->type == frame::kIcon) {
-        auto* icon = reinterpret_cast<frame::IconElement*>(el);
-        refresh(&icon->token);
+    h.routine_ = "callback";
+    for (const Gauge::UpdateStep& step : g->steps_) {
+      if (!step.text) {
+        auto* icon = reinterpret_cast<frame::IconElement*>(step.element);
+        refresh(h, &icon->token);
         if (icon->callback) {
-          h.routine_ = "callback";
-          g->icon_results_[el] = icon->callback(&icon->token);
-          h.routine_ = outer;
+          step.state->icon_result = icon->callback(&icon->token);
+          step.state->has_icon_result = true;
         }
-      } else if (el->type == frame::kStringWindow) {
-        auto* s = reinterpret_cast<frame::StringElement*>(el);
-        for (auto& t : s->tokens) refresh(&t);
-        h.routine_ = "callback";
+      } else {
+        auto* s = reinterpret_cast<frame::StringElement*>(step.element);
+        for (auto& t : s->tokens) refresh(h, &t);
         double v = s->tokens[0].value;
         if (s->value_callback) v = s->value_callback(&s->tokens[0]);
         if (s->text_callback) s->text_callback(v);
-        h.routine_ = outer;
-        for (const auto& buf : g->text_buffers_)
-          if (buf.element == s) check_guard(g, buf);
+        check_guard(g, *step.text);
       }
     }
+    h.routine_ = outer;
     return 0;
   }
 
@@ -155,11 +213,12 @@ struct Services {
   static uint32_t GAUGE_CALL apply_image_flags(frame::ElementHeader* e) {
     Host& h = host();
     Gauge* g = log(frame::Slot::apply_image_flags, h.gauge_of(e), reinterpret_cast<uintptr_t>(e));
-    if (!g || !g->flags_.count(e)) {
+    Gauge::ElementState* state = g ? g->state_of(e) : nullptr;
+    if (!state) {
       h.report("apply_image_flags on an element that is not in an installed tree");
       return 0;
     }
-    g->flags_[e] = e->image_flags;
+    state->flags = e->image_flags;
     return 0;
   }
 
@@ -247,7 +306,7 @@ struct Services {
     log(frame::Slot::initialize_token_var, nullptr, reinterpret_cast<uintptr_t>(v), v ? v->id : 0);
     if (!v) return 0;
     v->host_04 = kTokenBound;
-    refresh(v);
+    refresh(host(), v);
     return 0;
   }
 
@@ -255,7 +314,7 @@ struct Services {
     log(frame::Slot::refresh_token_var, nullptr, reinterpret_cast<uintptr_t>(v), v ? v->id : 0);
     if (!v) return 0;
     if (v->host_04 != kTokenBound) host().report("refresh_token_var on a token variable never initialized");
-    refresh(v);
+    refresh(host(), v);
     return 0;
   }
 

@@ -55,7 +55,7 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
     std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, file_label(snapshots[i].first).c_str());
     std::string why;
     // Twice the panel's size: the gauges' lettering is a few pixels high.
-    if (!write_png(scaled(snapshots[i].second, 2), out(name), why)) return fail(out(name), why);
+    if (!write_png(snapshots[i].second, out(name), why, 2)) return fail(out(name), why);
   }
   if (!snapshots.empty()) {
     std::string why;
