@@ -11,15 +11,21 @@
 namespace host {
 namespace {
 
-// One line per gauge: the deliverable and its layout namespace.
-#define HOST_FACTS(deliverable, ns) \
-  GaugeFacts { deliverable, ns::layout::kTokens, ns::layout::kEvents }
+// The sound files as the gauges spell them; the autopilot's player looks in the sound folder.
+constexpr std::string_view kAutopilotSounds[] = {"sound\\-apdisco.wav", "sound\\LevelWarning.wav"};
+static_assert(kAutopilotSounds[0].ends_with(autopilot::layout::kDisconnectSound) &&
+              kAutopilotSounds[1].ends_with(autopilot::layout::kLevelOffSound));
+constexpr std::string_view kHsiSounds[] = {hsi_switch::layout::kClickSoundPath};
+
+// One line per gauge: the deliverable, its layout namespace, and what it opens and publishes.
+#define HOST_FACTS(deliverable, ns) deliverable, ns::layout::kTokens, ns::layout::kEvents
 constexpr GaugeFacts kFacts[] = {
-    HOST_FACTS("Tarvex.Autopilot-Q90", autopilot),
-    HOST_FACTS("Tarvex.Navs-Q90", navs),
-    HOST_FACTS("j4gear", gear),
-    HOST_FACTS("Nordel_HSI_Switch", hsi_switch),
-    HOST_FACTS("Lumet.LightSwitch", light_switch),
+    {HOST_FACTS("Tarvex.Autopilot-Q90", autopilot), kAutopilotSounds, false, true, nullptr},
+    {HOST_FACTS("Tarvex.Navs-Q90", navs), {}, true, true, nullptr},
+    {HOST_FACTS("j4gear", gear), {}, false, false, nullptr},
+    {HOST_FACTS("Nordel_HSI_Switch", hsi_switch), kHsiSounds, false, false,
+     hsi_switch::layout::kVariableName},
+    {HOST_FACTS("Lumet.LightSwitch", light_switch), {}, false, false, nullptr},
 };
 #undef HOST_FACTS
 
