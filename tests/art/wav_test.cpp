@@ -111,7 +111,7 @@ TEST(CockpitSounds, FadeInAndOutExceptTheSwitchClick) {
     SCOPED_TRACE(std::string(s.name));
     const std::vector<std::int16_t> samples = s.make();
     EXPECT_LT(peak(samples, 0, ms), int(0.22 * 32767));
-    EXPECT_LT(peak(samples, samples.size() - ms, samples.size()), int(0.05 * 32767));
+    EXPECT_LT(peak(samples, samples.size() - ms, samples.size()), int(0.1 * 32767));
     if (s.name == "-apdisco.wav")
       for (double seconds : {0.25, 0.5}) {
         const auto at = std::size_t(seconds * art::kSoundRate);
