@@ -77,7 +77,7 @@ std::string timeline_text(const std::vector<TimelineEvent>& events) {
     std::string line = timeline_line(events[i]);
     if (j - i > 1) {
       line.pop_back();
-      appendf(line, "  x%zu to frame %d\n", j - i, events[j - 1].frame);
+      appendf(line, "  x%d to frame %d\n", int(j - i), events[j - 1].frame);
     }
     out += line;
     i = j;

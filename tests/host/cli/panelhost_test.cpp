@@ -153,7 +153,8 @@ TEST(Panelhost, RenderSaysWhetherThePanelIsPoweredAndEventsComeInOrder) {
 TEST(Panelhost, VersionIsTheProjects) {
   const auto r = testsupport::run_program({PANELHOST, "--version"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, std::string("panelhost ") + PANELHOST_VERSION + "\n");
+  // Windows ends the line with \r\n.
+  EXPECT_THAT(r.out, testing::MatchesRegex(std::string("panelhost ") + PANELHOST_VERSION + "\r?\n"));
 }
 
 // The power line only for gauges that follow the cockpit link.
