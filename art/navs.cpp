@@ -49,7 +49,9 @@ void left_column(Canvas& c) {
   constexpr int x1 = 38;
   selector(c, x0 + (x1 - x0 + 1 - selector_width("IN", "HP")) / 2, 0, "IN", "HP");
   label(c, x0, x1, 16, "BAROSET");
-  label(c, 2, 10, 23, "QFE");
+  // Set from the column's left edge, not centred: centred on 2..10 it began at x 1, where the
+  // panel's frame cuts it.
+  draw_text(c, 2, 23, "QFE", Font::regular, kInk);
   label(c, 28, 38, 23, "QNH");
   label(c, x0, x1, 42, "PULL STD");
   label(c, x0, x1, 54, "MINIMUMS");

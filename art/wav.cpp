@@ -73,13 +73,16 @@ std::vector<std::int16_t> chime(std::span<const Note> notes, int sample_rate, do
   for (const Note& note : notes) {
     const std::size_t n = sample_count(note.seconds, sample_rate);
     const double decay = 5.0 / std::max(note.seconds, 1e-3);  // about -43 dB by the note's end
-    const double attack = std::max(1.0, 0.002 * sample_rate);
+    // Each note fades in and out over 6 ms: a note that starts or stops at full swing clicks.
+    const double fade = std::max(1.0, 0.006 * sample_rate);
     for (std::size_t i = 0; i < n; ++i) {
       const double t = static_cast<double>(i) / sample_rate;
       const double w = 2 * std::numbers::pi * note.freq_hz * t;
       // A weak inharmonic partial is what makes it a bell and not a beep.
       const double v = (std::sin(w) + 0.3 * std::sin(2.76 * w)) / 1.3;
-      const double env = std::min(1.0, (static_cast<double>(i) + 1) / attack) * std::exp(-decay * t);
+      const double edge =
+          std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(n - 1 - i) / fade});
+      const double env = edge * std::exp(-decay * t);
       out.push_back(to_sample(amplitude * env * v));
     }
   }

@@ -4,6 +4,7 @@
 // share one option set and one run path (a render is a cockpit of one gauge that may be clicked).
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "host/core/exit_codes.h"
 #include "host/core/host.h"
 #include "host/core/module.h"
+#include "host/gauges/gauge_facts.h"
 #include "host/install/install.h"
 #include "host/output/report.h"
 #include "host/scenario/commands.h"
@@ -32,6 +34,7 @@ struct Options {
   int scale = 1;
   bool night = false;
   bool link = false;
+  bool json = false;  // info
   // run and demo
   std::string scenario;
   std::string results;
@@ -84,6 +87,17 @@ void drain_events(host::Host& h) {
   h.clear_events();
 }
 
+// The named variables' values now, in their order.
+std::vector<double> variable_values(const host::Host& h) {
+  std::vector<double> out;
+  for (const host::NamedVariable& v : h.named_variables()) {
+    double now = 0;
+    std::memcpy(&now, v.address, sizeof now);
+    out.push_back(now);
+  }
+  return out;
+}
+
 // A gauge's name as a file name: blanks and folder separators become '_'.
 std::string picture_name(std::string name) {
   for (char& c : name)
@@ -125,6 +139,7 @@ int run_panels(const Options& o, bool single) {
     drain_events(h);
   }
   for (const auto& c : clicks) {
+    const std::vector<double> before = variable_values(h);
     const host::ClickResult r = h.click(*gauges[0], c.x, c.y);
     std::printf("click %d,%d: %s\n", c.x, c.y,
                 r.key_event         ? "key-event area"
@@ -132,11 +147,19 @@ int run_panels(const Options& o, bool single) {
                                     : "no area");
     h.frame(*gauges[0]);
     drain_events(h);
+    // What the click changed that no key event tells: the named variables.
+    const std::vector<double> after = variable_values(h);
+    for (size_t i = 0; i < after.size(); ++i)
+      if (i >= before.size() || !(before[i] == after[i]))
+        std::printf("named variable %s: %.10g -> %.10g\n", h.named_variables()[i].name.c_str(),
+                    i < before.size() ? before[i] : 0.0, after[i]);
   }
   for (host::Gauge* g : gauges)
     write_picture(h, *g, o, single ? o.output : o.out_dir + "/" + picture_name(g->name()) + ".png");
   if (o.link) std::fputs(host::describe_cockpit_link().c_str(), stdout);
-  if (single) std::fputs(host::describe_power(o.night).c_str(), stdout);
+  // Only a gauge that follows the cockpit link has anything to say about its power.
+  const host::GaugeFacts* facts = host::facts_for(gauges[0]->path());
+  if (single && (!facts || facts->uses_link)) std::fputs(host::describe_power(o.night).c_str(), stdout);
   for (auto it = gauges.rbegin(); it != gauges.rend(); ++it) h.unload(**it);
   drain_events(h);
   return finish(h);
@@ -148,7 +171,7 @@ int run_info(const Options& o) {
   if (!g) fail(host::kExitError, h.error());
   h.start(*g);  // the mouse list is handed over at install
   h.frame(*g);
-  std::fputs(host::describe_gauge(*g).c_str(), stdout);
+  std::fputs((o.json ? host::describe_gauge_json(*g, h) : host::describe_gauge(*g, h)).c_str(), stdout);
   h.unload(*g);
   return finish(h);
 }
@@ -246,10 +269,11 @@ const Command kCommands[] = {
      [](CLI::App& c, Options& o) { add_panel_options(c, o, false); },
      [](const Options& o) { return run_panels(o, false); }},
     {"info",
-     "Print a module's records: gauge header, element tree, mouse list with cursors, tokens with roles, "
-     "key events with EV_ names",
+     "Print a module's records: gauge header, elements numbered in drawing order, mouse list with cursors, "
+     "tokens with roles, key events with EV_ names, the named variable it publishes (--json for scripts)",
      [](CLI::App& c, Options& o) {
        c.add_option("module", o.modules, "the .gau file")->required()->expected(1);
+       c.add_flag("--json", o.json, "the same as one JSON object (its shape is in the README)");
      },
      &run_info},
     {"run",
@@ -295,6 +319,7 @@ int run(int argc, char** argv) {
   }
   CLI::App app{"panelhost: loads FS98/2000 panel gauge modules, drives them and renders them"};
   app.footer(host::kExitCodesHelp);
+  app.set_version_flag("--version", std::string("panelhost ") + PANELHOST_VERSION);
   app.require_subcommand(1);
   Options o;
   std::vector<std::pair<CLI::App*, const Command*>> subs;
@@ -302,6 +327,10 @@ int run(int argc, char** argv) {
     CLI::App* sub = app.add_subcommand(c.name, c.about);
     c.options(*sub, o);
     subs.emplace_back(sub, &c);
+  }
+  if (argc > 1 && argv[1] == std::string("--version")) {
+    std::printf("panelhost %s\n", PANELHOST_VERSION);
+    return host::kExitSuccess;
   }
   if (argc > 1 && argv[1][0] != '-') {
     std::string known;
@@ -318,6 +347,8 @@ int run(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     fail(host::kExitUsage, e.what());

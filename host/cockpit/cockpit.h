@@ -4,6 +4,8 @@
 // model and the sound device, so a run gives the same frames, events and sound each time.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,15 @@ inline constexpr int kDefaultFrameRate = 18;
 // A file named in a file of dir: relative to dir, unless absolute.
 std::string in_folder(const std::string& dir, const std::string& file);
 
+// A sound file a gauge opens, as it spells it, where it was looked for and what it holds.
+struct GaugeSound {
+  std::string file;  // as the gauge spells it, e.g. "sound\\-apdisco.wav"
+  std::string path;  // where it was looked for, from the simulator's folder
+  bool found = false;
+  double seconds = 0;         // its length
+  std::vector<uint8_t> head;  // its first sample bytes, by which a playing buffer is known
+};
+
 // A gauge on the cockpit panel.
 struct PlacedGauge {
   std::string label;  // how scenarios name it: its alias, else the module file's stem
@@ -28,6 +39,9 @@ struct PlacedGauge {
   int x = 0, y = 0;
   int width = 0, height = 0;  // drawn size; 0 is the gauge's own
   Gauge* gauge = nullptr;
+  std::vector<GaugeSound> sounds;  // the files its gauge is known to open
+  std::string announcements;       // the cabin announcements found, for a gauge that looks for them
+  bool killed_noted = false;
 };
 
 // Where a gauge landed in the picture of the whole cockpit.
@@ -37,15 +51,19 @@ struct GaugeRect {
   int own_width, own_height;  // the gauge's own size, in gauge pixels
 };
 
-// One key event as the timeline records it.
+// One thing that happened in a run, at its frame: a key event, or (kind) a change the cockpit saw.
 struct TimelineEvent {
+  enum class Kind { key_event, power, sound_start, sound_stop, variable, loaded, killed, snapshot };
   int frame;
   double seconds;
   double height_ft;
-  uint32_t id;
+  uint32_t id;  // key events
   uint32_t value;
   std::string gauge;
   bool from_area;
+  Kind kind = Kind::key_event;
+  std::string subject;           // the sound file, variable, module file or snapshot label
+  double before = 0, after = 0;  // power and variable changes; a sound's length in s (after)
 };
 
 class Cockpit {
@@ -89,6 +107,10 @@ class Cockpit {
 
   // Every key event so far, with the frame it came in.
   const std::vector<TimelineEvent>& timeline() const { return timeline_; }
+  // Everything so far, key events among the rest, in order: what timeline.txt and .json hold.
+  const std::vector<TimelineEvent>& story() const { return story_; }
+  // Adds what the cockpit cannot see for itself (a snapshot) to the story at this frame.
+  void note(TimelineEvent::Kind kind, const std::string& gauge, const std::string& subject);
   // Called for each event as it joins the timeline.
   std::function<void(const TimelineEvent&)> on_event;
 
@@ -102,9 +124,18 @@ class Cockpit {
   // The whole cockpit: each panel window's gauges at their places, windows one under another;
   // in the night view unlit elements are dimmed. where, if given, gets each drawn gauge's place.
   Image render(bool night = false, std::vector<GaugeRect>* where = nullptr) const;
+  // The whole cockpit: each panel window's gauges at their places, windows one under another.
+  // Empty where a gauge cannot be drawn; the other form says why.
+  Image render() const;
+  bool render(Image& out, std::string& why) const;
+
+  // Gauges that sit over each other and gauges outside their window, one line each.
+  std::vector<std::string> placement_warnings() const;
 
  private:
   void collect();
+  void watch();  // the link's power, named variables, gauges killed, sounds started and stopped
+  void find_sounds(PlacedGauge& p) const;
 
   Host& host_;
   int frame_rate_;
@@ -120,7 +151,11 @@ class Cockpit {
   std::vector<Window> windows_;
   std::vector<PlacedGauge> placed_;
   std::vector<TimelineEvent> timeline_;
+  std::vector<TimelineEvent> story_;
   size_t seen_events_ = 0;
+  std::optional<uint32_t> power_;              // the link's power word as last seen
+  std::vector<double> variables_;              // the named variables' values as last seen, in their order
+  std::map<uint32_t, TimelineEvent> playing_;  // sound start by buffer serial
 };
 
 }  // namespace host

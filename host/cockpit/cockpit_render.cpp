@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/cockpit/cockpit.h"
+#include "host/core/module.h"
 
 namespace host {
 namespace {
@@ -27,6 +28,44 @@ Image resized(const Image& img, int width, int height) {
 }  // namespace
 
 Image Cockpit::render(bool night, std::vector<GaugeRect>* where) const {
+  Image out;
+  std::string why;
+  return render(out, why, night, where) ? out : Image{};
+}
+
+std::vector<std::string> Cockpit::placement_warnings() const {
+  struct Box {
+    const PlacedGauge* p;
+    int x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  for (const PlacedGauge& p : placed_) {
+    const frame::ElementHeader* top = p.gauge->top();
+    const Image* own = top ? p.gauge->module().cached_bitmap(top->bitmap_id) : nullptr;
+    const Image size =
+        own ? resized(Image(own->width, own->height), p.width, p.height) : Image(p.width, p.height);
+    boxes.push_back(Box{&p, p.x, p.y, p.x + size.width, p.y + size.height});
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i];
+    const Window& w = windows_[a.p->window];
+    if (w.width && (a.x0 < 0 || a.y0 < 0 || a.x1 > w.width || a.y1 > w.height))
+      out.push_back(a.p->label + " at (" + std::to_string(a.x0) + ", " + std::to_string(a.y0) + ") size " +
+                    std::to_string(a.x1 - a.x0) + "x" + std::to_string(a.y1 - a.y0) +
+                    " reaches outside its window " + w.name + " (" + std::to_string(w.width) + "x" +
+                    std::to_string(w.height) + "); the rest is cut");
+    for (size_t j = 0; j < i; ++j) {
+      const Box& b = boxes[j];
+      if (b.p->window == a.p->window && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+        out.push_back(a.p->label + " and " + b.p->label + " overlap in window " + w.name + " (" + a.p->label +
+                      " is drawn over " + b.p->label + ")");
+    }
+  }
+  return out;
+}
+
+bool Cockpit::render(Image& out, std::string& why, bool night, std::vector<GaugeRect>* where) const {
   struct Drawn {
     const PlacedGauge* p;
     Image img;
@@ -34,7 +73,8 @@ Image Cockpit::render(bool night, std::vector<GaugeRect>* where) const {
   std::vector<Drawn> drawn;
   std::vector<std::pair<int, int>> sizes(windows_.size(), {0, 0});
   for (const PlacedGauge& p : placed_) {
-    const Image own = host_.render(*p.gauge, night);
+    Image own;
+    if (!host_.render(*p.gauge, night, own, why)) return false;
     drawn.push_back(Drawn{&p, resized(own, p.width, p.height)});
     auto& [w, h] = sizes[p.window];
     w = std::max(w, p.x + drawn.back().img.width);
@@ -49,7 +89,7 @@ Image Cockpit::render(bool night, std::vector<GaugeRect>* where) const {
     width = std::max(width, sizes[i].first);
     height += sizes[i].second + (i ? kWindowGap : 0);
   }
-  Image out(width, std::max(height, 1), kCockpitGround);
+  out = Image(width, std::max(height, 1), kCockpitGround);
   int top = 0;
   for (size_t i = 0; i < windows_.size(); ++i) {
     if (where)
@@ -72,7 +112,7 @@ Image Cockpit::render(bool night, std::vector<GaugeRect>* where) const {
       }
     top += sizes[i].second + kWindowGap;
   }
-  return out;
+  return true;
 }
 
 }  // namespace host

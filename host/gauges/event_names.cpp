@@ -19,4 +19,12 @@ std::string event_label(uint32_t id) {
   return name ? name : "";
 }
 
+std::string event_title(uint32_t id) {
+  if (const char* name = event_name(id)) return name;
+  const char* role = event_role(id);
+  return role ? role : "-";
+}
+
+std::string event_value_text(uint32_t value) { return std::to_string(int32_t(value)); }
+
 }  // namespace host

@@ -16,6 +16,11 @@ struct GaugeFacts {
   const char* deliverable;  // the library's name without ".gau", e.g. "j4gear"
   std::span<const frame::TokenRole> tokens;
   std::span<const frame::KeyEventName> events;
+  // The sound files it opens, relative to the simulator's folder ('/' between folders).
+  std::span<const std::string_view> sounds = {};
+  bool announcements = false;      // it looks for the cabin announcements, Sound/<prefix><digit>.wav
+  bool uses_link = false;          // it reads or writes the cockpit link
+  const char* variable = nullptr;  // the named variable it publishes
 };
 
 // Every gauge whose layout header is part of this build.
@@ -35,5 +40,10 @@ const char* event_role(uint32_t id);
 std::optional<uint32_t> event_id(std::string_view word);
 // The EV_ name of an event, or "" where the layout tables give none.
 std::string event_label(uint32_t id);
+// How people see an event: its EV_ name, else the description its gauge gives, else "-".
+std::string event_title(uint32_t id);
+// An event's value as every printout shows it: the 32-bit word as a signed number (the
+// sequencer's targets are negative).
+std::string event_value_text(uint32_t value);
 
 }  // namespace host

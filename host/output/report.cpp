@@ -45,14 +45,15 @@ void describe_event_id(std::string& out, uint32_t id) {
 
 }  // namespace
 
-std::string describe_gauge(const Gauge& g) {
+std::string describe_gauge(const Gauge& g, const Host& host) {
   std::string out;
   const frame::GaugeHeader* h = g.header();
   appendf(out, "gauge \"%s\": version %u, horizontal size %u\n", g.name().c_str(), h->version,
           h->horizontal_size);
+  int index = 0;
   for (const frame::ElementHeader* e : g.elements()) {
-    appendf(out, "  %-12s bitmap %5d at (%d, %d) flags 0x%X", type_name(e->type), e->bitmap_id, e->x, e->y,
-            e->image_flags);
+    appendf(out, "  #%-3d %-12s bitmap %5d at (%d, %d) flags 0x%X", index++, type_name(e->type), e->bitmap_id,
+            e->x, e->y, e->image_flags);
     if (e->type == frame::kIcon) {
       auto* icon = reinterpret_cast<const frame::IconElement*>(e);
       appendf(out, ", token %u, %u images", icon->token.id, icon->image_count);
@@ -81,7 +82,94 @@ std::string describe_gauge(const Gauge& g) {
         appendf(out, "  key event %u (0x%X) %s: %s\n", e.id, e.id, e.name ? e.name : "(no EV_ name)",
                 e.role ? e.role : "");
   }
+  for (const NamedVariable& v : host.named_variables())
+    if (v.gauge == g.name())
+      appendf(out, "  named variable %s (type %u), published at install\n", v.name.c_str(), v.type);
   return out;
+}
+
+std::string json_string(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\')
+      out += '\\', out += c;
+    else if (static_cast<unsigned char>(c) < 0x20)
+      appendf(out, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+std::string describe_gauge_json(const Gauge& g, const Host& host) {
+  std::string out;
+  const frame::GaugeHeader* h = g.header();
+  appendf(out, "{\"name\": %s, \"version\": %u, \"horizontal_size\": %u,\n \"elements\": [",
+          json_string(g.name()).c_str(), h->version, h->horizontal_size);
+  int index = 0;
+  for (const frame::ElementHeader* e : g.elements()) {
+    appendf(out, "%s\n  {\"index\": %d, \"type\": %s, \"bitmap\": %d, \"x\": %d, \"y\": %d, \"flags\": %u",
+            index ? "," : "", index, json_string(type_name(e->type)).c_str(), e->bitmap_id, e->x, e->y,
+            e->image_flags);
+    ++index;
+    if (e->type == frame::kIcon) {
+      auto* icon = reinterpret_cast<const frame::IconElement*>(e);
+      appendf(out, ", \"token\": %u, \"images\": %u", icon->token.id, icon->image_count);
+    }
+    out += "}";
+  }
+  out += "],\n \"mouse_areas\": [";
+  bool first = true;
+  for (const frame::MouseArea* a = g.mouse_list(); a && a->type != frame::kAreaEndList; ++a) {
+    if (a->type != frame::kAreaChild) continue;
+    appendf(out, "%s\n  {\"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d, \"cursor\": %s, ",
+            first ? "" : ",", a->x, a->y, a->width, a->height, json_string(cursor_name(a->cursor)).c_str());
+    first = false;
+    if (a->key_event) {
+      const char* name = event_name(a->key_event);
+      appendf(out, "\"key_event\": %u, \"event_name\": %s}", a->key_event,
+              name ? json_string(name).c_str() : "null");
+    } else {
+      out += "\"key_event\": null, \"event_name\": null}";
+    }
+  }
+  out += "],\n \"tokens\": [";
+  first = true;
+  const GaugeFacts* f = facts_for(g.path());
+  if (f)
+    for (const frame::TokenRole& t : f->tokens)
+      if (t.id != 0) {
+        appendf(out, "%s\n  {\"id\": %u, \"role\": %s}", first ? "" : ",", t.id, json_string(t.role).c_str());
+        first = false;
+      }
+  out += "],\n \"events\": [";
+  first = true;
+  if (f)
+    for (const frame::KeyEventName& e : f->events)
+      if (e.id != 0) {
+        appendf(out, "%s\n  {\"id\": %u, \"name\": %s, \"role\": %s}", first ? "" : ",", e.id,
+                e.name ? json_string(e.name).c_str() : "null", json_string(e.role ? e.role : "").c_str());
+        first = false;
+      }
+  out += "],\n \"named_variables\": [";
+  first = true;
+  for (const NamedVariable& v : host.named_variables())
+    if (v.gauge == g.name()) {
+      appendf(out, "%s\n  {\"name\": %s, \"type\": %u}", first ? "" : ",", json_string(v.name).c_str(),
+              v.type);
+      first = false;
+    }
+  out += "]}\n";
+  return out;
+}
+
+std::string describe_placed(const PlacedGauge& p) {
+  std::string out = "gauge " + p.label + ": " + p.gauge->path();
+  if (p.sounds.empty() && p.announcements.empty()) out += "; opens no sound file";
+  for (const GaugeSound& s : p.sounds)
+    out += "; " + s.file + (s.found ? " found " : " missing (looked for ") + s.path + (s.found ? "" : ")");
+  if (!p.announcements.empty()) out += "; announcements " + p.announcements;
+  return out + "\n";
 }
 
 std::string describe_events(const Host& h) {
@@ -94,7 +182,8 @@ std::string describe_events(const Host& h) {
     }
     out += "key event ";
     describe_event_id(out, e.id);
-    appendf(out, " value %u from %s%s\n", e.value, gauge.c_str(), e.from_area ? " (mouse area)" : "");
+    appendf(out, " value %s from %s%s\n", event_value_text(e.value).c_str(), gauge.c_str(),
+            e.from_area ? " (mouse area)" : "");
   }
   return out;
 }

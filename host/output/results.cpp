@@ -43,10 +43,12 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
                  why.empty() ? "" : (": " + why).c_str());
     return false;
   };
-  {
-    const std::string file = out("timeline.txt");
+  for (const auto& [name, text] :
+       {std::pair{"timeline.txt", timeline_text(cockpit.story())},
+        std::pair{"timeline.json", timeline_json(cockpit.story(), cockpit.frame_rate())}}) {
+    const std::string file = out(name);
     std::ofstream t(file, std::ios::binary);
-    t << timeline_text(cockpit.timeline());
+    t << text;
     t.close();
     if (!t) return fail(file);
   }
@@ -58,8 +60,17 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
     if (!write_png(snapshots[i].second, out(name), why, 2)) return fail(out(name), why);
   }
   if (!snapshots.empty()) {
+    // Each caption gives the moment: the time and height at which its snapshot was taken.
+    Snapshots captioned = snapshots;
+    size_t n = 0;
+    for (const TimelineEvent& e : cockpit.story())
+      if (e.kind == TimelineEvent::Kind::snapshot && n < captioned.size()) {
+        char when[64];
+        std::snprintf(when, sizeof when, "  (%.1f s, %.0f ft)", e.seconds, e.height_ft);
+        captioned[n++].first += when;
+      }
     std::string why;
-    if (!write_png(contact_sheet(snapshots), out("contact-sheet.png"), why))
+    if (!write_png(contact_sheet(captioned), out("contact-sheet.png"), why))
       return fail(out("contact-sheet.png"), why);
   }
   const bool sound = Cockpit::records_sound();
@@ -71,7 +82,7 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
   }
   if (!sound)
     std::printf("no sound.wav: the Windows build plays on the real sound device and keeps no recording\n");
-  std::printf("wrote %s: timeline.txt, %zu snapshots%s%s\n", out_dir.c_str(), snapshots.size(),
+  std::printf("wrote %s: timeline.txt, timeline.json, %zu snapshots%s%s\n", out_dir.c_str(), snapshots.size(),
               snapshots.empty() ? "" : ", contact-sheet.png", sound ? ", sound.wav" : "");
   return true;
 }

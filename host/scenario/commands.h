@@ -170,6 +170,8 @@ struct ExpectLink {
       "a cockpit link field: `power`, `start_flags[i]`, `unit_flags[i]`, `vr_request`, `ar_request`, "
       "`fd_request`, `slot[i] \"_3\"`";
   std::string field;  // as written, with its index
+  std::string base;   // the field without its index
+  int index = -1;     // -1: a field without one
   double value = 0;
   std::optional<std::string> text;  // a slot's text, in double quotes
   bool parse(LineReader& r);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host/core/config_text.h"
+#include "host/gauges/gauge_facts.h"
 #include "host/scenario/commands.h"
 #include "host/scenario/line_reader.h"
 #include "host/scenario/runner.h"
@@ -39,11 +40,11 @@ bool ExpectEvent::run(Runner& r) const {
     }
   std::string seen;
   for (size_t i = r.cursor, n = 0; i < t.size() && n < 6; ++i, ++n)
-    seen += (seen.empty() ? "" : ", ") + event_text(t[i].id) + " " + std::to_string(int32_t(t[i].value));
+    seen += (seen.empty() ? "" : ", ") + event_text(t[i].id) + " " + event_value_text(t[i].value);
   if (t.size() - r.cursor > 6)
     seen += std::string(", ... (") + std::to_string(t.size() - r.cursor) + " in all)";
   r.failed(std::string("expected ") + event_text(event) +
-           (value ? std::string(" value ") + std::to_string(int32_t(*value)) : "") +
+           (value ? std::string(" value ") + event_value_text(*value) : "") +
            "; sent since the last match: " + (seen.empty() ? "nothing" : seen));
   return true;
 }
@@ -59,7 +60,7 @@ bool ExpectNoEvent::run(Runner& r) const {
   for (size_t i = r.cursor; i < t.size(); ++i)
     if (t[i].id == event) {
       r.failed(std::string("expected no ") + event_text(event) + ", but it was sent at frame " +
-               std::to_string(t[i].frame) + " with value " + std::to_string(int32_t(t[i].value)));
+               std::to_string(t[i].frame) + " with value " + event_value_text(t[i].value));
       return true;
     }
   return true;
@@ -81,7 +82,7 @@ bool ExpectText::parse(LineReader& r) {
 
 bool ExpectText::run(Runner& r) const {
   PlacedGauge* p = r.gauge(gauge);
-  if (!p) return true;
+  if (!p) return !r.stopped;
   if (auto* e = r.element(*p, element, frame::kStringWindow, "a text window")) {
     const std::string shown = p->gauge->window_text(e);
     if (shown != text)
@@ -108,7 +109,7 @@ bool ExpectImage::parse(LineReader& r) {
 
 bool ExpectImage::run(Runner& r) const {
   PlacedGauge* p = r.gauge(gauge);
-  if (!p) return true;
+  if (!p) return !r.stopped;
   if (auto* e = r.element(*p, element, frame::kIcon, "an icon")) {
     const auto* icon = reinterpret_cast<const frame::IconElement*>(e);
     const auto result = p->gauge->icon_result(e);

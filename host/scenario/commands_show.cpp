@@ -15,9 +15,15 @@ bool Snapshot::parse(LineReader& r) {
 }
 
 bool Snapshot::run(Runner& r) const {
-  r.snapshots.emplace_back(label, r.cockpit().render());
+  Image picture;
+  std::string why;
+  // A gauge that cannot be drawn ends the run, as it ends a render: no blank picture stands in.
+  if (!r.cockpit().render(picture, why)) return r.error("cannot render " + why);
+  r.snapshots.emplace_back(label, std::move(picture));
+  r.cockpit().note(TimelineEvent::Kind::snapshot, "", label);
   r.end_progress();
-  std::printf("snapshot %zu at frame %d: %s\n", r.snapshots.size(), r.cockpit().frame(), label.c_str());
+  std::printf("snapshot %zu at frame %d (%.2f s, %.0f ft): %s\n", r.snapshots.size(), r.cockpit().frame(),
+              r.cockpit().seconds(), Flight::height_ft(r.host()), label.c_str());
   return true;
 }
 

@@ -78,7 +78,7 @@ bool Click::parse(LineReader& r) {
 
 bool Click::run(Runner& r) const {
   PlacedGauge* p = r.gauge(gauge);
-  if (!p) return true;
+  if (!p) return !r.stopped;
   for (int i = 0; i < count; ++i) {
     r.cockpit().click(*p, x, y);
     r.frames(1);

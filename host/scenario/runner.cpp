@@ -10,8 +10,12 @@
 #include <iterator>
 #include <variant>
 
+#include "host/cockpit/panel_config.h"
+#include "host/core/config_text.h"
 #include "host/core/exit_codes.h"
+#include "host/core/module.h"
 #include "host/gauges/gauge_facts.h"
+#include "host/output/report.h"
 #include "host/output/timeline.h"
 #include "host/system/system.h"
 
@@ -42,10 +46,65 @@ Runner::Runner(Host& h, const Scenario& s, const RunOptions& o, const BuiltinFil
     };
 }
 
-int Runner::run() {
+bool Runner::check_gauge_names() {
+  std::vector<std::string> known;
+  bool unnamed_load = false;  // a module loaded without a name may be named by its gauge's own
   for (const Step& step : s_->steps) {
     line_ = step.line;
-    if (!std::visit([&](const auto& c) { return c.run(*this); }, step.command)) {
+    std::string used;
+    if (const auto* l = std::get_if<Load>(&step.command)) {
+      known.push_back(l->alias.empty() ? std::string(module_stem(l->path)) : l->alias);
+      unnamed_load = unnamed_load || l->alias.empty();
+    } else if (const auto* p = std::get_if<Panel>(&step.command)) {
+      std::string file, err;
+      const auto text = text_of(p->path, file);
+      const auto config = text ? parse_panel_config(*text, file, err) : std::nullopt;
+      if (!config) return true;  // the run reports it at its line
+      for (const PanelWindow& w : config->windows)
+        for (const PanelGauge& g : w.gauges) {
+          for (const std::string& n : {std::string(module_stem(g.file)), g.key, g.gauge}) {
+            if (!n.empty()) known.push_back(n);
+            if (!n.empty()) planned_.push_back(n);
+          }
+        }
+    } else if (const auto* c = std::get_if<Click>(&step.command)) {
+      used = c->gauge;
+    } else if (const auto* t = std::get_if<ExpectText>(&step.command)) {
+      used = t->gauge;
+    } else if (const auto* i = std::get_if<ExpectImage>(&step.command)) {
+      used = i->gauge;
+    }
+    if (used.empty() || unnamed_load ||
+        std::any_of(known.begin(), known.end(), [&](const std::string& k) { return text::iequal(k, used); }))
+      continue;
+    std::string names;
+    for (const std::string& k : known) names += (names.empty() ? "" : ", ") + k;
+    return error("no gauge named '" + used + "' (loaded by then: " + (names.empty() ? "none" : names) + ")");
+  }
+  return true;
+}
+
+void Runner::report_loaded() {
+  const auto& placed = cockpit_.gauges();
+  for (; reported_ < placed.size(); ++reported_) {
+    end_progress();
+    std::fputs(describe_placed(placed[reported_]).c_str(), stdout);
+  }
+  for (const std::string& w : cockpit_.placement_warnings())
+    if (std::find(warned_.begin(), warned_.end(), w) == warned_.end()) {
+      end_progress();
+      std::fprintf(stderr, "panelhost: warning: %s\n", w.c_str());
+      warned_.push_back(w);
+    }
+}
+
+int Runner::run() {
+  if (!check_gauge_names()) return kExitError;
+  for (const Step& step : s_->steps) {
+    line_ = step.line;
+    const bool ok = std::visit([&](const auto& c) { return c.run(*this); }, step.command);
+    report_loaded();
+    if (!ok) {
       end_progress();
       return kExitError;
     }
@@ -69,6 +128,7 @@ bool Runner::step(const Scenario& from, const Step& step) {
   s_ = &from;
   line_ = step.line;
   const bool ok = std::visit([&](const auto& c) { return c.run(*this); }, step.command);
+  report_loaded();
   end_progress();
   s_ = outer;
   line_ = outer_line;
@@ -129,9 +189,14 @@ PlacedGauge* Runner::gauge(const std::string& name) {
   if (PlacedGauge* p = cockpit_.find(name)) return p;
   std::string known;
   for (const PlacedGauge& p : cockpit_.gauges()) known += (known.empty() ? "" : ", ") + p.label;
+  const std::string what = std::string("no gauge named '") + name + "' on the panel (" +
+                           (known.empty() ? "none loaded" : known) + ")";
   // A gauge the panel could not load is reported once it is used; the rest of the run goes on.
-  failed(std::string("no gauge named '") + name + "' on the panel (" +
-         (known.empty() ? "none loaded" : known) + ")");
+  if (std::any_of(planned_.begin(), planned_.end(),
+                  [&](const std::string& k) { return text::iequal(k, name); }))
+    failed(what);
+  else
+    stopped = !error(what);
   return nullptr;
 }
 

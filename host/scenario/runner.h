@@ -55,8 +55,10 @@ class Runner {
   // The text of a file a command names (relative to the scenario), built-in files first; name
   // is set to the file as messages name it.
   std::optional<std::string> text_of(const std::string& path, std::string& name) const;
-  // A gauge on the panel by name; a failed expectation naming the gauges there if none.
+  // A gauge on the panel by name. If none: a failed expectation for a gauge the panel was to
+  // load, else an error (stopped is set) naming the gauges there.
   PlacedGauge* gauge(const std::string& name);
+  bool stopped = false;
   // Element index of the gauge if it is of that type; a failed expectation if not.
   frame::ElementHeader* element(PlacedGauge& p, int index, uint32_t type, const char* kind);
 
@@ -66,6 +68,11 @@ class Runner {
 
  private:
   std::string where() const;
+  // Before anything runs: every gauge a command names is one the scenario loads (where the names
+  // are known before the run), else an error naming the line and the names loaded by then.
+  bool check_gauge_names();
+  // The new gauges' lines, and any new warning about where gauges sit.
+  void report_loaded();
   void show_progress();
 
   Host& host_;
@@ -75,6 +82,9 @@ class Runner {
   Cockpit cockpit_;
   int line_ = 0;
   int failed_ = 0;
+  std::vector<std::string> planned_;  // names the panel configurations give their gauges
+  size_t reported_ = 0;               // gauges whose line is printed
+  std::vector<std::string> warned_;
   bool progress_ = false;
   bool progress_shown_ = false;
 };

@@ -43,6 +43,17 @@ std::optional<std::string> existing_path(const std::string& path);
 // which carry theirs as resources.
 std::vector<std::string> module_companions(const std::string& gauges_dir, const std::string& module);
 
+// A buffer of the sound device as it stands now, where the platform lets the host see its device
+// (the Linux substitute; Windows plays on the real device and gives none).
+struct SoundBufferView {
+  uint32_t serial;  // 1, 2, ... in the order buffers were made
+  bool playing;
+  const void* buffer;
+};
+std::vector<SoundBufferView> sound_buffers();
+// The first n bytes the buffer holds now (fewer if it is smaller, none if it is gone).
+std::vector<uint8_t> sound_buffer_head(const void* buffer, size_t n);
+
 // The folder holding the Liberation fonts, ending in '/'.
 const char* font_folder();
 

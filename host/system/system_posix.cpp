@@ -16,6 +16,7 @@
 #include "host/core/module.h"
 #include "host/system/system.h"
 #include "platform/posix/paths.h"
+#include "platform/posix/sound_device_control.h"
 
 namespace host::system {
 namespace {
@@ -137,5 +138,22 @@ std::vector<std::string> module_companions(const std::string& gauges_dir, const 
 }
 
 const char* font_folder() { return "/usr/share/fonts/truetype/liberation/"; }
+
+std::vector<SoundBufferView> sound_buffers() {
+  std::vector<SoundBufferView> out;
+  for (platform::SoundBuffer* b : platform::testing::live_sound_buffers()) {
+    platform::SoundBufferState state{};
+    if (platform::testing::sound_buffer_state(b, &state))
+      out.push_back(SoundBufferView{state.serial, state.playing, b});
+  }
+  return out;
+}
+
+std::vector<uint8_t> sound_buffer_head(const void* buffer, size_t n) {
+  std::vector<uint8_t> bytes =
+      platform::testing::sound_buffer_contents(static_cast<const platform::SoundBuffer*>(buffer));
+  bytes.resize(std::min(bytes.size(), n));
+  return bytes;
+}
 
 }  // namespace host::system

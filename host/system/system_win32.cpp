@@ -97,4 +97,8 @@ std::vector<std::string> module_companions(const std::string&, const std::string
 
 const char* font_folder() { return "Z:/usr/share/fonts/truetype/liberation/"; }
 
+// The real device is not looked into.
+std::vector<SoundBufferView> sound_buffers() { return {}; }
+std::vector<uint8_t> sound_buffer_head(const void*, size_t) { return {}; }
+
 }  // namespace host::system

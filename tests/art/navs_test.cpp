@@ -10,7 +10,8 @@
 namespace {
 
 // Where the gauge expects each legend. slack widens a box sideways for the
-// few legends a 1-px-gap font cannot fit exactly (QFE, QNH, MP).
+// few legends a 1-px-gap font cannot fit exactly (QNH, MP); QFE has none, as
+// ink left of x 2 is cut on the panel.
 struct Legend {
   const char* text;
   int x0, y0, x1, y1;
@@ -20,7 +21,7 @@ struct Legend {
 const Legend kLegends[] = {
     {"IN( )HP", 0, 0, 44, 9, 0},
     {"BAROSET", 0, 16, 44, 20, 0},
-    {"QFE", 2, 23, 10, 27, 1},
+    {"QFE", 2, 23, 12, 27, 0},
     {"QNH", 28, 23, 38, 27, 1},
     {"PULL STD", 0, 42, 44, 46, 0},
     {"MINIMUMS", 0, 54, 44, 58, 0},

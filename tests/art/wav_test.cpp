@@ -93,3 +93,31 @@ TEST(CockpitSounds, AreDistinctAudiblePcmFilesUnderSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nothing but the switch click clicks: each stand-in sound starts quietly (below 0.22 of full
+// scale in its first millisecond, where the disconnect chime reached it at once) and ends quietly,
+// and the disconnect chime's notes meet quietly (each used to start at full swing).
+TEST(CockpitSounds, FadeInAndOutExceptTheSwitchClick) {
+  const std::size_t ms = art::kSoundRate / 1000;
+  auto peak = [](const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    int most = 0;
+    for (std::size_t i = from; i < to && i < s.size(); ++i) most = std::max(most, std::abs(int(s[i])));
+    return most;
+  };
+  for (const art::SoundDef& s : art::cockpit_sounds()) {
+    if (s.name == "Nordel_HSI_Switch.wav") continue;  // a click by design
+    SCOPED_TRACE(std::string(s.name));
+    const std::vector<std::int16_t> samples = s.make();
+    EXPECT_LT(peak(samples, 0, ms), int(0.22 * 32767));
+    EXPECT_LT(peak(samples, samples.size() - ms, samples.size()), int(0.1 * 32767));
+    if (s.name == "-apdisco.wav")
+      for (double seconds : {0.25, 0.5}) {
+        const auto at = std::size_t(seconds * art::kSoundRate);
+        EXPECT_LT(peak(samples, at - ms / 2, at + ms / 2), int(0.1 * 32767)) << "at " << seconds << " s";
+      }
+  }
+}
+
+}  // namespace

@@ -9,8 +9,12 @@ execute_process(COMMAND ${EMULATOR} ${WIN32_HOST} demo -o Z:${OUT}/win32 RESULT_
 if(NOT rc_native EQUAL 0 OR NOT rc_win32 EQUAL 0)
   message(FATAL_ERROR "native exit ${rc_native}: ${e1}\nwin32 exit ${rc_win32}: ${e2}")
 endif()
-file(STRINGS ${OUT}/native/timeline.txt native)
-file(STRINGS ${OUT}/win32/timeline.txt win32)
+# Lines naming module paths (loaded) or what the Linux substitute's device played (sound) are each
+# side's own; the rest must agree.
+file(STRINGS ${OUT}/native/timeline.txt native REGEX "^.*$")
+file(STRINGS ${OUT}/win32/timeline.txt win32 REGEX "^.*$")
+list(FILTER native EXCLUDE REGEX "  (loaded|sound started|sound stopped) ")
+list(FILTER win32 EXCLUDE REGEX "  (loaded|sound started|sound stopped) ")
 list(LENGTH native n_native)
 list(LENGTH win32 n_win32)
 if(NOT n_native EQUAL n_win32)

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -109,6 +111,35 @@ TEST(Demo, FliesTheApproachAndWritesTimelinePicturesAndSound) {
 
   for (const char* png : {"a/01-power_on.png", "a/10-autopilot_disconnected.png", "a/contact-sheet.png"})
     EXPECT_EQ(read_text(out.path(png)).substr(1, 3), "PNG") << png;
+
+  // Each picture shows a new state: no two snapshots are the same file.
+  std::vector<std::string> pictures;
+  for (const auto& e : std::filesystem::directory_iterator(out.path("a")))
+    if (e.path().extension() == ".png" && e.path().filename() != "contact-sheet.png")
+      pictures.push_back(read_text(e.path().string()));
+  ASSERT_EQ(pictures.size(), 10u);
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(pictures[i], pictures[j]) << "pictures " << i << " and " << j;
+
+  // The timeline tells the whole story: the power, the sounds, the switch's variable, the gauges
+  // loaded and the snapshots, and the sequencer's commands folded into a run with its count.
+  const std::string text = read_text(out.path("a/timeline.txt"));
+  for (const char* told : {"power on (link power word 0 -> 1)", "variable SWITCH_FLAG 2 -> 1", "loaded ",
+                           "snapshot engaged in APPR/LAND, level-off chime", "EV_SEQ_COMMAND",
+                           " x90 to frame ", "gear lever (a click anywhere on the panel)"})
+    EXPECT_THAT(text, HasSubstr(told));
+  EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 80);
+#ifndef _WIN32
+  // The sounds as the device played them (the Windows build's real device is not looked into).
+  EXPECT_THAT(text, HasSubstr("sound started sound\\LevelWarning.wav (0.80 s)"));
+  EXPECT_THAT(text, HasSubstr("sound stopped sound\\-apdisco.wav"));
+  // The level-off picture is taken while the chime sounds.
+  const auto started = text.find("sound started sound\\LevelWarning.wav"),
+             shot = text.find("snapshot engaged in APPR/LAND"),
+             stopped = text.find("sound stopped sound\\LevelWarning.wav");
+  EXPECT_LT(started, shot);
+  EXPECT_LT(shot, stopped);
+#endif
 
 #ifndef _WIN32
   // Sound where the gauges made it, silence elsewhere (the Windows build plays on the real device

@@ -33,6 +33,8 @@ class BadFiles : public testing::Test {
     const auto gear = read_bytes(testsupport::gauge_path("j4gear"));
     truncated = folder.write("cut/j4gear.gau", std::vector<uint8_t>(gear.begin(), gear.begin() + 5000));
     alone = folder.write("alone/j4gear.gau", gear);  // without its art folder
+    const std::string scn = "load j4gear.gau\nsnapshot first\n";
+    alone_scenario = folder.write("alone/bitmap.scn", std::vector<uint8_t>(scn.begin(), scn.end()));
     std::vector<uint8_t> pe(512, 0), elf(512, 0);
     pe[0] = 'M', pe[1] = 'Z';
     elf[0] = 0x7F, elf[1] = 'E', elf[2] = 'L', elf[3] = 'F';
@@ -45,7 +47,7 @@ class BadFiles : public testing::Test {
   // A render reads the cockpit link, which other test programs may be setting up meanwhile.
   linktest::LinkTurn turn;
   testsupport::TempFolder folder{"panelhost"};
-  std::string truncated, alone, windows, linux_module, empty, text, png;
+  std::string truncated, alone, alone_scenario, windows, linux_module, empty, text, png;
 };
 
 struct Case {
@@ -96,7 +98,12 @@ TEST_F(BadFiles, EachEndsInOneLineAndItsExitCode) {
 #else
       {{"render", truncated, "-o", png}, 1, {"cut short"}},
       {{"render", windows, "-o", png}, 1, {"Windows module", "panelhost.exe", "Wine"}},
+      // A missing bitmap fails every subcommand that draws, the same way.
       {{"render", alone, "-o", png}, 1, {"bitmap 4096 not found", "art/j4gear/4096.bmp"}},
+      {{"cockpit", alone, "--out-dir", folder.path("c")},
+       1,
+       {"bitmap 4096 not found", "art/j4gear/4096.bmp"}},
+      {{"run", alone_scenario, "-o", folder.path("r")}, 1, {"bitmap.scn:2", "bitmap 4096 not found"}},
       {{"render", gear, "-o", "/dev/full"}, 1, {"/dev/full", "No space left on device"}},
       {{"cockpit", gear, "--out-dir", "/proc/x"}, 1, {"/proc/x"}},
 #endif
@@ -141,6 +148,48 @@ TEST(Panelhost, RenderSaysWhetherThePanelIsPoweredAndEventsComeInOrder) {
   ASSERT_NE(pl, std::string::npos) << r.out;
   EXPECT_LT(mp, baro);
   EXPECT_LT(baro, pl);
+}
+
+TEST(Panelhost, VersionIsTheProjects) {
+  const auto r = testsupport::run_program({PANELHOST, "--version"});
+  EXPECT_EQ(r.code, 0);
+  // Windows ends the line with \r\n.
+  EXPECT_THAT(r.out, testing::MatchesRegex(std::string("panelhost ") + PANELHOST_VERSION + "\r?\n"));
+}
+
+// The power line only for gauges that follow the cockpit link.
+TEST(Panelhost, PowerIsToldOnlyForGaugesOnTheLink) {
+  linktest::LinkTurn turn;
+  testsupport::TempFolder out("power");
+  const struct {
+    const char* gauge;
+    bool told;
+  } cases[] = {{"j4gear", false},
+               {"Lumet.LightSwitch", false},
+               {"Nordel_HSI_Switch", false},
+               {"Tarvex.Navs-Q90", true}};
+  for (const auto& c : cases) {
+    const auto r = testsupport::run_program(
+        {PANELHOST, "render", testsupport::gauge_path(c.gauge), "-o", out.path("g.png")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("panel power") != std::string::npos, c.told) << c.gauge << "\n" << r.out;
+  }
+}
+
+// info numbers the elements as scenarios address them and names the variable a gauge publishes;
+// a click prints the variables it changed.
+TEST(Panelhost, InfoNumbersElementsAndClicksTellTheVariablesTheyChange) {
+  linktest::LinkTurn turn;
+  const std::string hsi = testsupport::gauge_path("Nordel_HSI_Switch");
+  const auto info = testsupport::run_program({PANELHOST, "info", hsi});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_THAT(info.out, HasSubstr("  #0 "));
+  EXPECT_THAT(info.out, HasSubstr("named variable SWITCH_FLAG"));
+  testsupport::TempFolder out("click");
+  const auto r =
+      testsupport::run_program({PANELHOST, "render", hsi, "--click", "5,10", "-o", out.path("h.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("named variable SWITCH_FLAG: 2 -> 1"));
 }
 
 }  // namespace
