@@ -121,13 +121,12 @@ class Cockpit {
   // kSoundRate; false with the reason where there is no recording.
   bool sound(std::vector<int16_t>& samples, std::string& why) const;
 
-  // The whole cockpit: each panel window's gauges at their places, windows one under another;
-  // in the night view unlit elements are dimmed. where, if given, gets each drawn gauge's place.
-  Image render(bool night = false, std::vector<GaugeRect>* where = nullptr) const;
-  // The whole cockpit: each panel window's gauges at their places, windows one under another.
+  // The whole cockpit: each panel window's gauges at their places, windows one under another; in
+  // the night view unlit elements are dimmed. where, if given, gets each drawn gauge's place.
   // Empty where a gauge cannot be drawn; the other form says why.
-  Image render() const;
-  bool render(Image& out, std::string& why) const;
+  Image render(bool night = false, std::vector<GaugeRect>* where = nullptr) const;
+  bool render(Image& out, std::string& why, bool night = false,
+              std::vector<GaugeRect>* where = nullptr) const;
 
   // Gauges that sit over each other and gauges outside their window, one line each.
   std::vector<std::string> placement_warnings() const;
