@@ -32,7 +32,7 @@ struct PlacedGauge {
 
 // One key event as the timeline records it.
 struct TimelineEvent {
-  int frame;
+  int64_t frame;
   double seconds;
   double height_ft;
   uint32_t id;
@@ -69,7 +69,8 @@ class Cockpit {
   void run(int frames);
   ClickResult click(PlacedGauge& g, int x, int y);
 
-  int frame() const { return frame_; }
+  // 64 bits: a long scenario counts past 2^31 frames.
+  int64_t frame() const { return frame_; }
   int frame_rate() const { return frame_rate_; }
   double seconds() const { return double(frame_) / frame_rate_; }
   int frames_for(double seconds) const;
@@ -96,7 +97,7 @@ class Cockpit {
 
   Host& host_;
   int frame_rate_;
-  int frame_ = 0;
+  int64_t frame_ = 0;
   uint64_t sound_ms_ = 0;     // the sound clock, in whole milliseconds of simulated time
   bool sound_clock_ = false;  // the sound device runs by this cockpit's clock
   Flight flight_;

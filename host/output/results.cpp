@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "art/wav.h"
+#include "host/core/output_file.h"
 #include "host/output/contact_sheet.h"
 #include "host/output/timeline.h"
 
@@ -26,11 +26,8 @@ std::string file_label(std::string_view label) {
 // The mixed sound as a PCM WAV file, by the art tool's one WAV writer.
 bool write_wav(const std::string& path, const std::vector<int16_t>& samples, std::string& why) {
   const std::vector<uint8_t> bytes = art::encode_wav(samples, int(Cockpit::kSoundRate));
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  f.close();
-  if (!f) why = "the recording could not be written";
-  return bool(f);
+  return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                          why);
 }
 
 }  // namespace
@@ -45,10 +42,8 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
   };
   {
     const std::string file = out("timeline.txt");
-    std::ofstream t(file, std::ios::binary);
-    t << timeline_text(cockpit.timeline());
-    t.close();
-    if (!t) return fail(file);
+    std::string why;
+    if (!write_whole_file(file, timeline_text(cockpit.timeline()), why)) return fail(file, why);
   }
   for (size_t i = 0; i < snapshots.size(); ++i) {
     char name[160];

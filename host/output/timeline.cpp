@@ -9,7 +9,7 @@ namespace host {
 std::string timeline_line(const TimelineEvent& e) {
   std::string out;
   const std::string name = event_label(e.id);
-  appendf(out, "%6d %8.2f %7.0f  %-21s %6u %11d  %s%s\n", e.frame, e.seconds, e.height_ft,
+  appendf(out, "%6lld %8.2f %7.0f  %-21s %6u %11d  %s%s\n", (long long)e.frame, e.seconds, e.height_ft,
           name.empty() ? "-" : name.c_str(), e.id, int32_t(e.value), e.gauge.c_str(),
           e.from_area ? " (mouse area)" : "");
   return out;

@@ -17,7 +17,8 @@ bool Snapshot::parse(LineReader& r) {
 bool Snapshot::run(Runner& r) const {
   r.snapshots.emplace_back(label, r.cockpit().render());
   r.end_progress();
-  std::printf("snapshot %zu at frame %d: %s\n", r.snapshots.size(), r.cockpit().frame(), label.c_str());
+  std::printf("snapshot %zu at frame %lld: %s\n", r.snapshots.size(), (long long)r.cockpit().frame(),
+              label.c_str());
   return true;
 }
 

@@ -47,8 +47,9 @@ class Runner {
   void end_progress();
 
   // The text of a file a command names (relative to the scenario), built-in files first; name
-  // is set to the file as messages name it.
-  std::optional<std::string> text_of(const std::string& path, std::string& name) const;
+  // is set to the file as messages name it. Nothing, with "<name>: <reason>" in why, if it is
+  // no regular file of a text's size.
+  std::optional<std::string> text_of(const std::string& path, std::string& name, std::string& why) const;
   // A gauge on the panel by name; a failed expectation naming the gauges there if none.
   PlacedGauge* gauge(const std::string& name);
   // Element index of the gauge if it is of that type; a failed expectation if not.
