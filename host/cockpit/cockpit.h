@@ -90,7 +90,13 @@ class Cockpit {
   bool sound(std::vector<int16_t>& samples, std::string& why) const;
 
   // The whole cockpit: each panel window's gauges at their places, windows one under another.
+  // Empty if it would be larger than kMaxPicturePixels.
   Image render() const;
+  // The same, or false with the reason.
+  bool render(Image& out, std::string& why) const;
+  // The largest cockpit picture drawn (kept in memory at three bytes a pixel, and written at
+  // twice the size for a snapshot).
+  static constexpr int64_t kMaxPicturePixels = int64_t(32) << 20;
 
  private:
   void collect();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "art/wav.h"
+#include "host/core/input_file.h"
 #include "host/core/output_file.h"
 #include "host/output/contact_sheet.h"
 #include "host/output/timeline.h"
@@ -30,13 +31,30 @@ bool write_wav(const std::string& path, const std::vector<int16_t>& samples, std
                           why);
 }
 
+std::string snapshot_name(size_t number, std::string_view label) {
+  char name[160];
+  std::snprintf(name, sizeof name, "%02zu-%s.png", number, file_label(label.substr(0, 120)).c_str());
+  return name;
+}
+
 }  // namespace
 
-bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Snapshots& snapshots) {
+bool write_snapshot(const std::string& out_dir, size_t number, const std::string& label, const Image& picture,
+                    std::string& why) {
+  const std::string file = (fs::path(out_dir) / snapshot_name(number, label)).string();
+  // Twice the panel's size, where that stays bounded: the gauges' lettering is a few pixels high.
+  const bool twice = int64_t(picture.width) * picture.height * 4 <= Cockpit::kMaxPicturePixels;
+  if (write_png(twice ? scaled(picture, 2) : picture, file, why)) return true;
+  why = file + ": " + why;
+  return false;
+}
+
+bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Snapshots& snapshots,
+                   size_t written) {
   auto out = [&](const std::string& file) { return (fs::path(out_dir) / file).string(); };
   // The first file that cannot be written ends the writing, with one line.
   auto fail = [&](const std::string& file, const std::string& why = "") {
-    std::fprintf(stderr, "panelhost: cannot write %s%s\n", file.c_str(),
+    std::fprintf(stderr, "panelhost: cannot write %s%s\n", printable(file).c_str(),
                  why.empty() ? "" : (": " + why).c_str());
     return false;
   };
@@ -45,12 +63,9 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
     std::string why;
     if (!write_whole_file(file, timeline_text(cockpit.timeline()), why)) return fail(file, why);
   }
-  for (size_t i = 0; i < snapshots.size(); ++i) {
-    char name[160];
-    std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, file_label(snapshots[i].first).c_str());
+  for (size_t i = 0; written == 0 && i < snapshots.size(); ++i) {
     std::string why;
-    // Twice the panel's size: the gauges' lettering is a few pixels high.
-    if (!write_png(scaled(snapshots[i].second, 2), out(name), why)) return fail(out(name), why);
+    if (!write_snapshot(out_dir, i + 1, snapshots[i].first, snapshots[i].second, why)) return fail(why);
   }
   if (!snapshots.empty()) {
     std::string why;
@@ -66,8 +81,9 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
   }
   if (!sound)
     std::printf("no sound.wav: the Windows build plays on the real sound device and keeps no recording\n");
-  std::printf("wrote %s: timeline.txt, %zu snapshots%s%s\n", out_dir.c_str(), snapshots.size(),
-              snapshots.empty() ? "" : ", contact-sheet.png", sound ? ", sound.wav" : "");
+  std::printf("wrote %s: timeline.txt, %zu snapshots%s%s\n", out_dir.c_str(),
+              written ? written : snapshots.size(), snapshots.empty() ? "" : ", contact-sheet.png",
+              sound ? ", sound.wav" : "");
   return true;
 }
 

@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "host/cockpit/cockpit_link.h"
+#include "host/output/contact_sheet.h"
+#include "host/output/results.h"
 #include "host/scenario/commands.h"
 #include "host/scenario/line_reader.h"
 #include "host/scenario/runner.h"
@@ -15,10 +17,16 @@ bool Snapshot::parse(LineReader& r) {
 }
 
 bool Snapshot::run(Runner& r) const {
-  r.snapshots.emplace_back(label, r.cockpit().render());
+  Image picture;
+  std::string why;
+  if (!r.cockpit().render(picture, why)) return r.error("snapshot: " + why);
+  const size_t number = ++r.snapshot_count;
+  // Written as taken; only a thumbnail of the first few stays for the contact sheet.
+  if (!r.options().out_dir.empty() && !write_snapshot(r.options().out_dir, number, label, picture, why))
+    return r.error("cannot write " + why);
+  if (r.snapshots.size() < kContactSheetLimit) r.snapshots.emplace_back(label, thumbnail(picture));
   r.end_progress();
-  std::printf("snapshot %zu at frame %lld: %s\n", r.snapshots.size(), (long long)r.cockpit().frame(),
-              label.c_str());
+  std::printf("snapshot %zu at frame %lld: %s\n", number, (long long)r.cockpit().frame(), label.c_str());
   return true;
 }
 

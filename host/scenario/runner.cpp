@@ -50,7 +50,7 @@ int Runner::run() {
     }
   }
   end_progress();
-  const bool wrote = o_.out_dir.empty() || write_results(o_.out_dir, cockpit_, snapshots);
+  const bool wrote = o_.out_dir.empty() || write_results(o_.out_dir, cockpit_, snapshots, snapshot_count);
   std::printf("%s: %lld frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
               s_.name.c_str(), (long long)cockpit_.frame(), cockpit_.seconds(), cockpit_.frame_rate(),
               cockpit_.timeline().size(), failed_);

@@ -35,6 +35,7 @@ class Runner {
   Host& host() { return host_; }
   Cockpit& cockpit() { return cockpit_; }
   const Scenario& scenario() const { return s_; }
+  const RunOptions& options() const { return o_; }
 
   // A fault that ends the run: one line on standard error naming the file and line; false.
   bool error(const std::string& what);
@@ -57,7 +58,8 @@ class Runner {
 
   size_t cursor = 0;  // expect event looks from here on
   int load_failures = 0;
-  Snapshots snapshots;
+  Snapshots snapshots;  // with a results folder, the contact sheet's thumbnails of the first ones
+  size_t snapshot_count = 0;
 
  private:
   std::string where() const;

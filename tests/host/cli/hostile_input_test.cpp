@@ -146,16 +146,23 @@ class HostileFiles : public testing::Test {
     auto bmp = bytes_of(fs::path(gear).parent_path().string() + "/art/j4gear/4096.bmp");
     put32(bmp, 14 + 8, uint32_t(INT_MIN));
     folder.write("damaged/art/j4gear/4096.bmp", bmp);
+    // Twenty windows of the largest size: gigabytes as one picture.
+    std::string cfg;
+    for (int i = 0; i < 20; ++i) cfg += "[Window" + std::to_string(10 + i) + "]\nsize_mm=8192,8192\n";
+    folder.write("huge.cfg", std::vector<uint8_t>(cfg.begin(), cfg.end()));
+    const std::string scn = "panel huge.cfg\nsnapshot all\n";
+    huge = folder.write("huge.scn", std::vector<uint8_t>(scn.begin(), scn.end()));
   }
   linktest::LinkTurn turn;
   testsupport::TempFolder folder{"hostile"};
-  std::string gear, garbage, damaged;
+  std::string gear, garbage, damaged, huge;
 };
 
 TEST_F(HostileFiles, EachEndsInOneLineNamingItsCause) {
   std::vector<Invocation> cases = {
       {{"run", garbage}, 1, {"garbage.scn:1", "\\x00x\\x1b[31m"}},
       {{"run", ""}, 2, {"empty name"}},
+      {{"run", huge, "-o", folder.path("out")}, 1, {"huge.scn:2: snapshot", "8192 x 163954", "32 Mpixels"}},
       {{"run", folder.dir().string()}, 1, {"is a folder"}},
       {{"cockpit", gear, gear, "--out-dir", folder.path("out")}, 2, {"given twice"}},
       {{"render", damaged, "-o", folder.path("d.png")}, 1, {"bitmap 4096 is damaged", "4096.bmp"}},
