@@ -198,12 +198,24 @@ bool Host::draw(Gauge& g) {
   return true;
 }
 
-bool Host::frame(Gauge& g) { return update(g) && generate(g) && draw(g); }
+bool Host::frame(Gauge& g) {
+  ++g.frames_;
+  return update(g) && generate(g) && draw(g);
+}
+
+void Host::crashed(Gauge& g, const std::string& fault) {
+  g.crashed_ = true;
+  report(g.name() + ": crashed with " + fault + " in its " + std::string(routine_) + " routine at frame " +
+         std::to_string(g.frames_));
+  // Its library stays loaded: unloading code in an unknown state may crash in turn.
+  g.module_->keep_loaded();
+}
 
 bool Host::kill(Gauge& g) {
   HOST_REQUIRE(g.phase_ == Phase::Installed || g.phase_ == Phase::Initialized, "kill");
   call_into(g, "kill", [&] { g.header_->kill(); });
   g.phase_ = Phase::Killed;
+  if (g.crashed_) return true;  // what it left behind is the crash's doing
   if (g.mouse_registered_) report(g.name() + ": kill left its mouse list registered");
   if (g.elements_installed_) report(g.name() + ": kill left its elements installed");
   return true;

@@ -35,6 +35,8 @@ class Module {
   std::optional<std::string> bitmap_bytes(int id) const;
   std::optional<std::string> bitmap_bytes(int id, std::string& why) const;
   const std::string& path() const { return path_; }
+  // The library is not unloaded when the module goes.
+  void keep_loaded() { handle_ = nullptr; }
 
  private:
   Module() = default;
