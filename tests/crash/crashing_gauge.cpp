@@ -1,4 +1,4 @@
-// A gauge that crashes, for the host's containment: its update writes through a null pointer at
+// A gauge that crashes, for the host's containment: its update writes to an unmapped address at
 // its third frame, and its mouse function runs an illegal instruction. Built for the tests only.
 #include "frame/elements.h"
 #include "frame/lifecycle.h"
@@ -15,7 +15,8 @@ MouseArea areas[] = {parent_area(), function_area(0, 0, 10, 10, 0, kClickDown, &
                      end_list()};
 
 int frames = 0;
-int* volatile nowhere = nullptr;
+// Not null, so that the sanitizers' null check lets the write reach the hardware fault.
+volatile uintptr_t nowhere = 16;
 
 void GAUGE_CALL query() { host_call<Slot::query_elements>(&background.header); }
 void GAUGE_CALL install(uint32_t arg) {
@@ -25,7 +26,7 @@ void GAUGE_CALL install(uint32_t arg) {
 }
 void GAUGE_CALL initialize() { host_call<Slot::initialize_elements>(&background.header); }
 void GAUGE_CALL update() {
-  if (++frames == 3) *nowhere = 1;
+  if (++frames == 3) *reinterpret_cast<volatile int*>(nowhere) = 1;
   host_call<Slot::update_elements>(&background.header);
 }
 void GAUGE_CALL generate(uint32_t arg) { host_call<Slot::generate_elements>(&background.header, arg); }

@@ -139,13 +139,14 @@ class HostileFiles : public testing::Test {
  protected:
   HostileFiles() {
     gear = testsupport::gauge_path("j4gear");
-
     garbage = folder.write("garbage.scn", {'r', 'u', 'n', ' ', '1', 0, 'x', 0x1b, '[', '3', '1', 'm', '\n'});
+#ifndef _WIN32  // the Windows modules carry their bitmaps as resources
     damaged = folder.write("damaged/j4gear.gau", bytes_of(gear));
     // Its background bitmap has a height of INT_MIN.
     auto bmp = bytes_of(fs::path(gear).parent_path().string() + "/art/j4gear/4096.bmp");
     put32(bmp, 14 + 8, uint32_t(INT_MIN));
     folder.write("damaged/art/j4gear/4096.bmp", bmp);
+#endif
     // Twenty windows of the largest size: gigabytes as one picture.
     std::string cfg;
     for (int i = 0; i < 20; ++i) cfg += "[Window" + std::to_string(10 + i) + "]\nsize_mm=8192,8192\n";
@@ -165,8 +166,8 @@ TEST_F(HostileFiles, EachEndsInOneLineNamingItsCause) {
       {{"run", huge, "-o", folder.path("out")}, 1, {"huge.scn:2: snapshot", "8192 x 163954", "32 Mpixels"}},
       {{"run", folder.dir().string()}, 1, {"is a folder"}},
       {{"cockpit", gear, gear, "--out-dir", folder.path("out")}, 2, {"given twice"}},
-      {{"render", damaged, "-o", folder.path("d.png")}, 1, {"bitmap 4096 is damaged", "4096.bmp"}},
 #ifndef _WIN32
+      {{"render", damaged, "-o", folder.path("d.png")}, 1, {"bitmap 4096 is damaged", "4096.bmp"}},
       {{"run", "/dev/zero"}, 1, {"/dev/zero", "is a device"}},
       {{"info", folder.path("fifo.gau")}, 1, {"fifo.gau", "is a FIFO"}},
       {{"run", folder.path("fifo.scn")}, 1, {"fifo.scn", "is a FIFO"}},
