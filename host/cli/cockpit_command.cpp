@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/core/exit_codes.h"
+#include "host/core/input_file.h"
 #include "host/scenario/builtin_files.h"
 #include "host/scenario/runner.h"
 #include "host/system/system.h"
@@ -53,7 +54,7 @@ int run_cockpit(Host& h, CockpitArgs args) {
   }
   if (!scenario) {
     std::fprintf(stderr, "panelhost: %s\n",
-                 error.empty() ? "the built-in approach is missing" : error.c_str());
+                 error.empty() ? "the built-in approach is missing" : printable(error).c_str());
     return kExitError;
   }
   if (!args.out_dir.empty()) {

@@ -16,7 +16,9 @@
 #include "host/core/args.h"
 #include "host/core/exit_codes.h"
 #include "host/core/host.h"
+#include "host/core/input_file.h"
 #include "host/core/module.h"
+#include "host/core/output_file.h"
 #include "host/gauges/gauge_facts.h"
 #include "host/install/install.h"
 #include "host/output/report.h"
@@ -124,6 +126,13 @@ int run_panels(const Options& o, bool single) {
     if (ec) fail(host::kExitError, "cannot create folder " + o.out_dir + ": " + ec.message());
   }
 
+  // A module holds one gauge: the same file twice is a mistake on the command line, not the
+  // gauge's.
+  for (size_t i = 0; i < o.modules.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (std::filesystem::equivalent(o.modules[i], o.modules[j], ec) || o.modules[i] == o.modules[j])
+        fail(host::kExitUsage, o.modules[i] + " is given twice; a module holds one gauge");
+
   host::Host h(host::apply_key_event);  // the simulator carries out what the gauges send
   std::vector<host::Gauge*> gauges;
   for (const auto& p : o.modules) {
@@ -207,6 +216,7 @@ void add_panel_options(CLI::App& c, Options& o, bool single) {
 
 // A scenario (or, for demo, the built-in approach) in one cockpit.
 int run_cockpit_command(const Options& o, bool demo) {
+  if (!demo && o.scenario.empty()) fail(host::kExitUsage, "run wants a scenario file, not an empty name");
   host::Host h(host::apply_key_event);  // the simulator carries out what the gauges send
   host::CockpitArgs a;
   a.scenario = demo ? "" : o.scenario;
@@ -363,14 +373,20 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // No input ends in an abort: every failure is one line and a documented exit code.
   try {
-    return run(argc, argv);
+    const int code = run(argc, argv);
+    // Output lost to a full disk or a closed pipe is a failure, not a quiet success.
+    if (std::string why; !host::standard_output_ok(why)) {
+      std::fprintf(stderr, "panelhost: cannot write the standard output: %s\n", why.c_str());
+      return code == host::kExitSuccess ? host::kExitError : code;
+    }
+    return code;
   } catch (const Failure& f) {
     std::fflush(stdout);
-    std::fprintf(stderr, "panelhost: %s\n", f.message.c_str());
+    std::fprintf(stderr, "panelhost: %s\n", host::printable(f.message).c_str());
     return f.code;
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "panelhost: %s\n", e.what());
+    std::fprintf(stderr, "panelhost: %s\n", host::printable(e.what()).c_str());
     return host::kExitError;
   } catch (...) {
     std::fflush(stdout);

@@ -54,7 +54,7 @@ struct GaugeRect {
 // One thing that happened in a run, at its frame: a key event, or (kind) a change the cockpit saw.
 struct TimelineEvent {
   enum class Kind { key_event, power, sound_start, sound_stop, variable, loaded, killed, snapshot };
-  int frame;
+  int64_t frame;
   double seconds;
   double height_ft;
   uint32_t id;  // key events
@@ -98,7 +98,8 @@ class Cockpit {
   // left unloaded (it draws nothing, takes no frames) until a later reload succeeds.
   bool reload(PlacedGauge& g, std::string& error);
 
-  int frame() const { return frame_; }
+  // 64 bits: a long scenario counts past 2^31 frames.
+  int64_t frame() const { return frame_; }
   int frame_rate() const { return frame_rate_; }
   double seconds() const { return double(frame_) / frame_rate_; }
   int frames_for(double seconds) const;
@@ -130,6 +131,9 @@ class Cockpit {
 
   // Gauges that sit over each other and gauges outside their window, one line each.
   std::vector<std::string> placement_warnings() const;
+  // The largest cockpit picture drawn (kept in memory at three bytes a pixel, and written at
+  // twice the size for a snapshot).
+  static constexpr int64_t kMaxPicturePixels = int64_t(32) << 20;
 
  private:
   void collect();
@@ -138,7 +142,7 @@ class Cockpit {
 
   Host& host_;
   int frame_rate_;
-  int frame_ = 0;
+  int64_t frame_ = 0;
   uint64_t sound_ms_ = 0;     // the sound clock, in whole milliseconds of simulated time
   bool sound_clock_ = false;  // the sound device runs by this cockpit's clock
   Flight flight_;

@@ -2,6 +2,7 @@
 #include "host/cockpit/panel_config.h"
 
 #include <map>
+#include <set>
 
 #include "host/core/config_text.h"
 
@@ -87,9 +88,10 @@ class Parser {
   bool section(std::string_view name) {
     if (name.empty()) return fail("a section needs a name");
     if (is_window_section(name)) {
-      for (const PanelWindow& w : config_.windows)
-        if (iequal(w.section, name))
-          return fail(std::string("section [") + std::string(name) + "] appears twice");
+      // Sets, not scans: a file of many thousand lines reads in linear time.
+      if (!sections_.insert(lower(name)).second)
+        return fail(std::string("section [") + std::string(name) + "] appears twice");
+      keys_.clear();
       kind_ = Section::Window;
       config_.windows.push_back(PanelWindow{std::string(name), "", 0, 0, {}});
     } else if (iequal(name, "Window Titles")) {
@@ -114,10 +116,9 @@ class Parser {
 
   bool gauge(PanelWindow& w, std::string_view key, std::string_view value) {
     const std::string k(key);
-    for (const PanelGauge& g : w.gauges)
-      if (iequal(g.key, key))
-        return fail(k + " appears twice in [" + w.section + "] (first on line " + std::to_string(g.line) +
-                    ")");
+    if (const auto [it, fresh] = keys_.emplace(lower(key), line_); !fresh)
+      return fail(k + " appears twice in [" + w.section + "] (first on line " + std::to_string(it->second) +
+                  ")");
     const auto parts = text::split(value, ',');
     if (parts.size() < 3 || parts.size() > 5)
       return fail(k + " wants 'file!gauge, x, y[, w, h]' or 'file, x, y', not '" + std::string(value) + "'");
@@ -151,6 +152,8 @@ class Parser {
   Section kind_ = Section::None;
   int line_ = 0;
   std::map<std::string, std::string> titles_;
+  std::set<std::string> sections_;   // window sections so far, lower case
+  std::map<std::string, int> keys_;  // the window's gauge keys so far, lower case, and their lines
 };
 
 }  // namespace

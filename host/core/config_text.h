@@ -5,25 +5,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/core/input_file.h"
+
 namespace host::text {
 
-// The whole of a text file, or nullopt with "<path>: cannot read the <what>" in error.
-inline std::optional<std::string> read_file(const std::string& path, const char* what, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the " + what;
-    return std::nullopt;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
+// The whole of a text file (a regular file of at most limit bytes), or nullopt with
+// "<path>: cannot read the <what>: <reason>" in error.
+inline std::optional<std::string> read_file(const std::string& path, const char* what, std::string& error,
+                                            uint64_t limit = kTextFileLimit) {
+  std::string why;
+  auto text = read_input_file(path, limit, why);
+  if (!text) error = path + ": cannot read the " + what + why.substr(path.size());
+  return text;
 }
 
 inline std::string_view trim(std::string_view s) {

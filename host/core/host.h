@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "frame/services.h"
 #include "host/core/image.h"
+#include "host/system/system.h"
 
 namespace host {
 
@@ -80,6 +82,7 @@ class Gauge {
   // The bitmap of the given resource id, from the module's resources.
   std::optional<Image> bitmap(int id) const;
   Module& module() const { return *module_; }
+  bool crashed() const { return crashed_; }
 
  private:
   friend class Host;
@@ -94,6 +97,8 @@ class Gauge {
   bool elements_installed_ = false;
   bool mouse_installed_ = false;
   bool mouse_registered_ = false;
+  bool crashed_ = false;                      // its code faulted: it is not called again
+  uint64_t frames_ = 0;                       // frames it was given
   uint32_t install_block_[4] = {0, 0, 0, 0};  // the word at 0x3C of the top element points here
   // What the host keeps for each element of tree_, in its order, from install_elements on.
   struct ElementState {
@@ -206,16 +211,22 @@ class Host {
   void report(const std::string& what);
   void key_event(Gauge* g, uint32_t id, uint32_t value, bool from_area);
   // Runs gauge code with the gauge and routine recorded for the services it calls.
+  // A gauge that crashes is a contract violation of that gauge, named with the routine it was
+  // in and its frame; its code is not called again.
   template <class F>
   void call_into(Gauge& g, const char* routine, F&& f) {
+    if (g.crashed_) return;
     Gauge* const saved_active = active_;
     const std::string_view saved_routine = routine_;
     active_ = &g;
     routine_ = routine;
-    f();
+    const std::string fault = system::call_guarded(
+        [](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); }, &f);
+    if (!fault.empty()) crashed(g, fault);
     active_ = saved_active;
     routine_ = saved_routine;
   }
+  void crashed(Gauge& g, const std::string& fault);
 
   // Token values: the simulator's tokens are small numbers, read by index; any other token a
   // person sets goes to a short list kept in order.

@@ -1,12 +1,15 @@
 // RGB images: module bitmaps decoded, pictures scaled and pasted, PNG files written.
 #include "host/core/image.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "host/core/output_file.h"
 #include "host/core/stb.h"
 #if defined(HOST_PNG_SPNG)
 #include <spng.h>
@@ -24,8 +27,9 @@ DibInfo dib_info(const uint8_t* data, size_t size) {
   DibInfo info;
   if (size < 40 || u32(data) < 40) return info;
   info.width = int(u32(data + 4));
-  const int32_t h = int32_t(u32(data + 8));
-  info.height = h < 0 ? -h : h;
+  // Widened before the sign is taken off: a height of INT_MIN has no int negation.
+  const int64_t h = int32_t(u32(data + 8));
+  info.height = int(std::min<int64_t>(h < 0 ? -h : h, INT32_MAX));
   info.bits = u16(data + 14);
   info.colours_used = int(u32(data + 32));
   if (info.colours_used == 0 && info.bits <= 8) info.colours_used = 1 << info.bits;
@@ -33,14 +37,37 @@ DibInfo dib_info(const uint8_t* data, size_t size) {
 }
 
 Image decode_dib(const uint8_t* data, size_t size) {
-  const DibInfo info = dib_info(data, size);
-  if (info.bits != 8 || info.width <= 0 || info.height <= 0 || info.width > 8192 || info.height > 8192 ||
-      info.colours_used > 256 || u32(data + 16) != 0 /* BI_RGB */)
+  std::string why;
+  return decode_dib(data, size, why);
+}
+
+Image decode_dib(const uint8_t* data, size_t size, std::string& why) {
+  if (size < 40 || u32(data) < 40 || u32(data) > size) {
+    why = "is damaged: its bitmap header is cut short";
     return {};
+  }
+  const DibInfo info = dib_info(data, size);
+  if (info.bits != 8 || u32(data + 16) != 0 /* BI_RGB */) {
+    why = "is not an uncompressed 8-bit bitmap (" + std::to_string(info.bits) + " bits per pixel)";
+    return {};
+  }
+  if (info.width <= 0 || info.height <= 0 || info.width > kMaxBitmapSide || info.height > kMaxBitmapSide) {
+    why = "is damaged: its size " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+          " is not from 1 to " + std::to_string(kMaxBitmapSide) + " pixels a side";
+    return {};
+  }
+  if (info.colours_used < 0 || info.colours_used > 256) {
+    why = "is damaged: its palette has " + std::to_string(info.colours_used) + " colours (at most 256)";
+    return {};
+  }
   const size_t header = u32(data);
   const size_t palette_bytes = size_t(info.colours_used) * 4;
   const size_t stride = (size_t(info.width) + 3) & ~size_t(3);
-  if (header + palette_bytes + stride * info.height > size) return {};
+  if (header + palette_bytes + stride * info.height > size) {
+    why = "is cut short: its rows need " + std::to_string(header + palette_bytes + stride * info.height) +
+          " bytes, it has " + std::to_string(size);
+    return {};
+  }
   const uint8_t* palette = data + header;
   const uint8_t* rows = palette + palette_bytes;
   const bool bottom_up = int32_t(u32(data + 8)) > 0;
@@ -49,7 +76,11 @@ Image decode_dib(const uint8_t* data, size_t size) {
     const uint8_t* row = rows + stride * size_t(bottom_up ? info.height - 1 - y : y);
     for (int x = 0; x < info.width; ++x) {
       const uint8_t i = row[x];
-      if (i >= info.colours_used) return {};
+      if (i >= info.colours_used) {
+        why = "is damaged: pixel " + std::to_string(x) + "," + std::to_string(y) + " uses colour " +
+              std::to_string(i) + " of a palette of " + std::to_string(info.colours_used);
+        return {};
+      }
       const uint8_t* q = palette + 4 * i;  // RGBQUAD: blue, green, red, reserved
       img.at(x, y) = Rgb{q[2], q[1], q[0]};
     }
@@ -194,21 +225,8 @@ bool write_png(const Image& img, const std::string& path, std::string& why, int 
     why = "cannot encode the PNG";
     return false;
   }
-  // Every step checked, the close too: a full disk shows only when the buffer is flushed.
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    why = std::strerror(errno ? errno : EIO);
-    return false;
-  }
-  bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
-  int err = ok ? 0 : errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) why = std::strerror(err ? err : EIO);
-  return ok;
+  // Through a temporary file: a full disk leaves no partial PNG behind.
+  return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), why);
 }
 
 void paste(Image& dst, const Image& src, int x0, int y0) {

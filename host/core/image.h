@@ -27,6 +27,10 @@ struct Image {
 // holds it, or a .bmp file (the same behind a 14-byte file header). 8 bits per pixel with a
 // palette, rows bottom-up or top-down. Returns an empty image for anything else.
 Image decode_dib(const uint8_t* data, size_t size);
+// The same, with what is wrong with the bitmap in why when the image is empty.
+Image decode_dib(const uint8_t* data, size_t size, std::string& why);
+// The largest bitmap side the host decodes.
+inline constexpr int kMaxBitmapSide = 8192;
 Image decode_bmp_file(const std::vector<uint8_t>& bytes);
 
 // Bits per pixel and palette size of a DIB, for checks of a module's resources.

@@ -226,28 +226,35 @@ bool Host::draw(Gauge& g) {
   return true;
 }
 
-// The three routines under one phase check and one save of the running gauge: gauge code cannot
-// change its own phase (only the host's steps do), so the check holds for all three.
+// The three routines under one phase check and one guarded call: gauge code cannot change its own
+// phase (only the host's steps do), so the check holds for all three; a crash in one ends the
+// frame for that gauge.
 bool Host::frame(Gauge& g) {
   HOST_REQUIRE(g.phase_ == Phase::Initialized, "update");
-  Gauge* const saved_active = active_;
-  const std::string_view saved_routine = routine_;
-  active_ = &g;
-  routine_ = "update";
-  g.header_->update();
-  routine_ = "generate";
-  g.header_->generate(0);
-  routine_ = "draw";
-  g.header_->draw();
-  active_ = saved_active;
-  routine_ = saved_routine;
+  ++g.frames_;
+  call_into(g, "update", [&] {
+    g.header_->update();
+    routine_ = "generate";
+    g.header_->generate(0);
+    routine_ = "draw";
+    g.header_->draw();
+  });
   return true;
+}
+
+void Host::crashed(Gauge& g, const std::string& fault) {
+  g.crashed_ = true;
+  report(g.name() + ": crashed with " + fault + " in its " + std::string(routine_) + " routine at frame " +
+         std::to_string(g.frames_));
+  // Its library stays loaded: unloading code in an unknown state may crash in turn.
+  g.module_->keep_loaded();
 }
 
 bool Host::kill(Gauge& g) {
   HOST_REQUIRE(g.phase_ == Phase::Installed || g.phase_ == Phase::Initialized, "kill");
   call_into(g, "kill", [&] { g.header_->kill(); });
   g.phase_ = Phase::Killed;
+  if (g.crashed_) return true;  // what it left behind is the crash's doing
   if (g.mouse_registered_) report(g.name() + ": kill left its mouse list registered");
   if (g.elements_installed_) report(g.name() + ": kill left its elements installed");
   return true;

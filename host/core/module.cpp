@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/core/input_file.h"
 #include "host/system/system.h"
 
 namespace host {
@@ -16,25 +17,14 @@ namespace fs = std::filesystem;
 
 // The first bytes of a file and its size, or the reason it cannot be read.
 bool read_head(const std::string& path, std::vector<unsigned char>& head, uint64_t& size, std::string& why) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) {
-    why = std::strerror(ENOENT);
-    return false;
-  }
-  if (fs::is_directory(st)) {
-    why = "is a folder, not a module";
-    return false;
-  }
+  // A FIFO or a device would block or never end; only a regular file goes to the loader.
+  why = input_file_problem(path, kModuleFileLimit, &size);
+  if (!why.empty()) return false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     why = std::strerror(errno);
     return false;
   }
-  std::fseek(f, 0, SEEK_END);
-  const long end = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  size = end < 0 ? 0 : static_cast<uint64_t>(end);
   head.resize(4096);
   head.resize(std::fread(head.data(), 1, head.size(), f));
   std::fclose(f);
@@ -97,21 +87,36 @@ Module::~Module() {
 std::string Module::bitmap_place(int id) const { return system::bitmap_place(path_, id); }
 
 std::optional<std::string> Module::bitmap_bytes(int id) const {
-  return system::bitmap_bytes(handle_, path_, id);
+  std::string why;
+  return bitmap_bytes(id, why);
+}
+
+std::optional<std::string> Module::bitmap_bytes(int id, std::string& why) const {
+  return system::bitmap_bytes(handle_, path_, id, why);
 }
 
 std::optional<Image> Module::bitmap(int id) const {
-  auto bytes = bitmap_bytes(id);
+  std::string why;
+  return bitmap(id, why);
+}
+
+std::optional<Image> Module::bitmap(int id, std::string& why) const {
+  auto bytes = bitmap_bytes(id, why);
   if (!bytes) return std::nullopt;
-  Image img = decode_dib(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+  Image img = decode_dib(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), why);
   if (img.width == 0) return std::nullopt;
   return img;
 }
 
-const Image* Module::cached_bitmap(int id) const {
+const Image* Module::cached_bitmap(int id, std::string* why) const {
   auto it = bitmaps_.find(id);
-  if (it == bitmaps_.end()) it = bitmaps_.emplace(id, bitmap(id)).first;
-  return it->second ? &*it->second : nullptr;
+  if (it == bitmaps_.end()) {
+    Cached c;
+    c.image = bitmap(id, c.why);
+    it = bitmaps_.emplace(id, std::move(c)).first;
+  }
+  if (why) *why = it->second.why;
+  return it->second.image ? &*it->second.image : nullptr;
 }
 
 }  // namespace host

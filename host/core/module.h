@@ -25,13 +25,18 @@ class Module {
   frame::ImportTable* imports() const { return imports_; }
   // The module's bitmap resource of that id (on Linux, from art/<module>/<id>.bmp beside it).
   std::optional<Image> bitmap(int id) const;
-  // The same, decoded once and kept: nullptr if the module has no such bitmap.
-  const Image* cached_bitmap(int id) const;
+  // The same, or nothing with what is wrong (missing, not a file, damaged) in why.
+  std::optional<Image> bitmap(int id, std::string& why) const;
+  // The same, decoded once and kept: nullptr (and the reason in why) if it cannot be had.
+  const Image* cached_bitmap(int id, std::string* why = nullptr) const;
   // Where a bitmap of that id is looked for, for messages.
   std::string bitmap_place(int id) const;
   // The raw DIB of a bitmap resource, for checks of its format.
   std::optional<std::string> bitmap_bytes(int id) const;
+  std::optional<std::string> bitmap_bytes(int id, std::string& why) const;
   const std::string& path() const { return path_; }
+  // The library is not unloaded when the module goes.
+  void keep_loaded() { handle_ = nullptr; }
 
  private:
   Module() = default;
@@ -39,7 +44,11 @@ class Module {
   frame::Linkage* linkage_ = nullptr;
   frame::ImportTable* imports_ = nullptr;
   std::string path_;
-  mutable std::map<int, std::optional<Image>> bitmaps_;
+  struct Cached {
+    std::optional<Image> image;
+    std::string why;
+  };
+  mutable std::map<int, Cached> bitmaps_;
 };
 
 // A module file's stem: "gauges/j4gear.gau" -> "j4gear" (".gau" in any letter case).

@@ -84,9 +84,10 @@ bool Host::render(const Gauge& g, bool night, Image& out, std::string& why) cons
   }
   // Decoded once per module and kept, not read from disk at every render.
   auto bitmap = [&](int id) -> const Image* {
-    const Image* img = g.module().cached_bitmap(id);
+    std::string problem;
+    const Image* img = g.module().cached_bitmap(id, &problem);
     if (!img)
-      why = g.name() + ": bitmap " + std::to_string(id) + " not found (looked for " +
+      why = g.name() + ": bitmap " + std::to_string(id) + " " + problem + " (looked for " +
             g.module().bitmap_place(id) + ")";
     return img;
   };

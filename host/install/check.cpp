@@ -7,6 +7,7 @@
 #include "host/cockpit/sim_model.h"
 #include "host/core/config_text.h"
 #include "host/core/exit_codes.h"
+#include "host/core/input_file.h"
 #include "host/install/install.h"
 
 namespace host::install {
@@ -71,7 +72,7 @@ int check(const Target& given) {
   const auto panel = find_panel(t, error);
   const auto config = panel ? read_panel_config(*panel, error) : std::nullopt;
   if (!config) {
-    std::fprintf(stderr, "panelhost: %s\n", error.c_str());
+    std::fprintf(stderr, "panelhost: %s\n", printable(error).c_str());
     return kExitError;
   }
   std::printf("panel.cfg: %s\n", panel->c_str());

@@ -29,7 +29,7 @@ constexpr std::string_view kSounds[] = {"sound/-apdisco.wav", "sound/LevelWarnin
 
 int failed(const std::string& line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "panelhost: %s\n", line.c_str());
+  std::fprintf(stderr, "panelhost: %s\n", printable(line).c_str());
   return kExitError;
 }
 
@@ -40,7 +40,7 @@ std::string lower(std::string_view s) {
 }
 
 std::optional<std::string> read_bytes(const std::string& path, std::string& error) {
-  return text::read_file(path, "file", error);
+  return text::read_file(path, "file", error, kModuleFileLimit);
 }
 
 bool same_bytes(const std::string& a, const std::string& b) {

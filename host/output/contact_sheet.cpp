@@ -30,14 +30,22 @@ Image halved(const Image& img) {
 
 }  // namespace
 
-Image contact_sheet(const std::vector<std::pair<std::string, Image>>& pictures, int columns) {
-  if (pictures.empty() || columns < 1) return {};
-  constexpr int kPad = 10, kLabel = 22, kMaxThumb = 700;
+Image thumbnail(const Image& picture) {
+  constexpr int kMaxThumb = 700;
+  Image t = picture;
+  while (t.width > kMaxThumb) t = halved(t);
+  return t;
+}
+
+Image contact_sheet(const std::vector<std::pair<std::string, Image>>& all, int columns) {
+  if (all.empty() || columns < 1) return {};
+  const std::vector<std::pair<std::string, Image>> pictures(
+      all.begin(), all.begin() + long(std::min(all.size(), kContactSheetLimit)));
+  constexpr int kPad = 10, kLabel = 22;
   std::vector<Image> thumbs;
   int cell_w = 0, cell_h = 0;
   for (const auto& [label, img] : pictures) {
-    Image t = img;
-    while (t.width > kMaxThumb) t = halved(t);
+    Image t = thumbnail(img);
     cell_w = std::max(cell_w, t.width);
     cell_h = std::max(cell_h, t.height);
     thumbs.push_back(std::move(t));

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "art/wav.h"
+#include "host/core/input_file.h"
+#include "host/core/output_file.h"
 #include "host/output/contact_sheet.h"
 #include "host/output/timeline.h"
 
@@ -26,20 +27,34 @@ std::string file_label(std::string_view label) {
 // The mixed sound as a PCM WAV file, by the art tool's one WAV writer.
 bool write_wav(const std::string& path, const std::vector<int16_t>& samples, std::string& why) {
   const std::vector<uint8_t> bytes = art::encode_wav(samples, int(Cockpit::kSoundRate));
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  f.close();
-  if (!f) why = "the recording could not be written";
-  return bool(f);
+  return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                          why);
+}
+
+std::string snapshot_name(size_t number, std::string_view label) {
+  char name[160];
+  std::snprintf(name, sizeof name, "%02zu-%s.png", number, file_label(label.substr(0, 120)).c_str());
+  return name;
 }
 
 }  // namespace
 
-bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Snapshots& snapshots) {
+bool write_snapshot(const std::string& out_dir, size_t number, const std::string& label, const Image& picture,
+                    std::string& why) {
+  const std::string file = (fs::path(out_dir) / snapshot_name(number, label)).string();
+  // Twice the panel's size, where that stays bounded: the gauges' lettering is a few pixels high.
+  const bool twice = int64_t(picture.width) * picture.height * 4 <= Cockpit::kMaxPicturePixels;
+  if (write_png(picture, file, why, twice ? 2 : 1)) return true;
+  why = file + ": " + why;
+  return false;
+}
+
+bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Snapshots& snapshots,
+                   size_t written) {
   auto out = [&](const std::string& file) { return (fs::path(out_dir) / file).string(); };
   // The first file that cannot be written ends the writing, with one line.
   auto fail = [&](const std::string& file, const std::string& why = "") {
-    std::fprintf(stderr, "panelhost: cannot write %s%s\n", file.c_str(),
+    std::fprintf(stderr, "panelhost: cannot write %s%s\n", printable(file).c_str(),
                  why.empty() ? "" : (": " + why).c_str());
     return false;
   };
@@ -47,17 +62,12 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
        {std::pair{"timeline.txt", timeline_text(cockpit.story())},
         std::pair{"timeline.json", timeline_json(cockpit.story(), cockpit.frame_rate())}}) {
     const std::string file = out(name);
-    std::ofstream t(file, std::ios::binary);
-    t << text;
-    t.close();
-    if (!t) return fail(file);
-  }
-  for (size_t i = 0; i < snapshots.size(); ++i) {
-    char name[160];
-    std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, file_label(snapshots[i].first).c_str());
     std::string why;
-    // Twice the panel's size: the gauges' lettering is a few pixels high.
-    if (!write_png(snapshots[i].second, out(name), why, 2)) return fail(out(name), why);
+    if (!write_whole_file(file, text, why)) return fail(file, why);
+  }
+  for (size_t i = 0; written == 0 && i < snapshots.size(); ++i) {
+    std::string why;
+    if (!write_snapshot(out_dir, i + 1, snapshots[i].first, snapshots[i].second, why)) return fail(why);
   }
   if (!snapshots.empty()) {
     // Each caption gives the moment: the time and height at which its snapshot was taken.
@@ -82,8 +92,9 @@ bool write_results(const std::string& out_dir, const Cockpit& cockpit, const Sna
   }
   if (!sound)
     std::printf("no sound.wav: the Windows build plays on the real sound device and keeps no recording\n");
-  std::printf("wrote %s: timeline.txt, timeline.json, %zu snapshots%s%s\n", out_dir.c_str(), snapshots.size(),
-              snapshots.empty() ? "" : ", contact-sheet.png", sound ? ", sound.wav" : "");
+  std::printf("wrote %s: timeline.txt, timeline.json, %zu snapshots%s%s\n", out_dir.c_str(),
+              written ? written : snapshots.size(), snapshots.empty() ? "" : ", contact-sheet.png",
+              sound ? ", sound.wav" : "");
   return true;
 }
 

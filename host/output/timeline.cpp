@@ -39,7 +39,7 @@ std::string number(double v) {
 
 std::string timeline_line(const TimelineEvent& e) {
   std::string out;
-  appendf(out, "%6d %8.2f %7.0f  ", e.frame, e.seconds, e.height_ft);
+  appendf(out, "%6lld %8.2f %7.0f  ", (long long)e.frame, e.seconds, e.height_ft);
   switch (e.kind) {
     case Kind::key_event:
       appendf(out, "%-21s %6u %11s  %s%s", event_title(e.id).c_str(), e.id, event_value_text(e.value).c_str(),
@@ -77,7 +77,7 @@ std::string timeline_text(const std::vector<TimelineEvent>& events) {
     std::string line = timeline_line(events[i]);
     if (j - i > 1) {
       line.pop_back();
-      appendf(line, "  x%d to frame %d\n", int(j - i), events[j - 1].frame);
+      appendf(line, "  x%d to frame %lld\n", int(j - i), (long long)events[j - 1].frame);
     }
     out += line;
     i = j;
@@ -90,8 +90,10 @@ std::string timeline_json(const std::vector<TimelineEvent>& events, int frame_ra
   appendf(out, "{\"frame_rate\": %d, \"events\": [", frame_rate);
   for (size_t i = 0; i < events.size(); ++i) {
     const TimelineEvent& e = events[i];
-    appendf(out, "%s\n {\"frame\": %d, \"time\": %.4f, \"height_ft\": %.1f, \"kind\": \"%s\", \"gauge\": %s",
-            i ? "," : "", e.frame, e.seconds, e.height_ft, kind_name(e.kind), json_string(e.gauge).c_str());
+    appendf(out,
+            "%s\n {\"frame\": %lld, \"time\": %.4f, \"height_ft\": %.1f, \"kind\": \"%s\", \"gauge\": %s",
+            i ? "," : "", (long long)e.frame, e.seconds, e.height_ft, kind_name(e.kind),
+            json_string(e.gauge).c_str());
     switch (e.kind) {
       case Kind::key_event: {
         const char* name = event_name(e.id);

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "host/cockpit/panel_config.h"
+#include "host/core/config_text.h"
+#include "host/core/input_file.h"
 #include "host/scenario/commands.h"
 #include "host/scenario/line_reader.h"
 #include "host/scenario/runner.h"
@@ -22,23 +24,36 @@ bool Panel::parse(LineReader& r) {
 
 bool Panel::run(Runner& r) const {
   std::string file, err;
-  const auto text = r.text_of(path, file);
-  if (!text) return r.error(path + ": cannot read the panel configuration");
+  const auto text = r.text_of(path, file, err);
+  if (!text) return r.error("cannot read the panel configuration " + err);
   const auto config = parse_panel_config(*text, file, err);
   if (!config) return r.error(err);
   std::vector<std::string> failures;
   const auto dir = std::filesystem::path(file).parent_path().string();
   r.cockpit().load_panel(*config, dir.empty() ? "." : dir, failures);
-  for (const auto& f : failures) std::fprintf(stderr, "panelhost: %s\n", f.c_str());
+  for (const auto& f : failures) std::fprintf(stderr, "panelhost: %s\n", printable(f).c_str());
   r.load_failures += int(failures.size());
   return true;
 }
 
 bool Load::parse(LineReader& r) {
-  const auto& w = r.words();
-  if (w.size() < 2) return r.fail("load wants a .gau file: load FILE [at X,Y] [size W,H] [as NAME]");
-  path = str(w[1]);
-  for (size_t i = 2; i < w.size(); i += 2) {
+  const auto& all = r.words();
+  if (all.size() < 2) return r.fail("load wants a .gau file: load FILE [at X,Y] [size W,H] [as NAME]");
+  // A file name with blanks goes in double quotes.
+  std::vector<std::string_view> w;
+  const std::string_view rest = r.after_verb();
+  if (rest.front() == '"') {
+    const auto close = rest.find('"', 1);
+    if (close == std::string_view::npos) return r.fail("load: the quoted file name wants its closing '\"'");
+    path = str(rest.substr(1, close - 1));
+    if (path.empty()) return r.fail("load: the file name is empty");
+    w = text::words(rest.substr(close + 1));
+    if (!w.empty() && w[0].front() == '"') return r.fail("load: one file at a time");
+  } else {
+    path = str(all[1]);
+    w.assign(all.begin() + 2, all.end());
+  }
+  for (size_t i = 0; i < w.size(); i += 2) {
     if (i + 1 >= w.size()) return r.fail(std::string("load: '") + str(w[i]) + "' wants a value after it");
     if (w[i] == "at") {
       if (!r.point(w[i + 1], x, y, "at")) return false;

@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "host/cockpit/cockpit_link.h"
+#include "host/output/contact_sheet.h"
+#include "host/output/results.h"
 #include "host/scenario/commands.h"
 #include "host/scenario/line_reader.h"
 #include "host/scenario/runner.h"
@@ -18,11 +20,15 @@ bool Snapshot::run(Runner& r) const {
   Image picture;
   std::string why;
   // A gauge that cannot be drawn ends the run, as it ends a render: no blank picture stands in.
-  if (!r.cockpit().render(picture, why)) return r.error("cannot render " + why);
-  r.snapshots.emplace_back(label, std::move(picture));
+  if (!r.cockpit().render(picture, why)) return r.error("snapshot: " + why);
+  const size_t number = ++r.snapshot_count;
+  // Written as taken; only a thumbnail of the first few stays for the contact sheet.
+  if (!r.options().out_dir.empty() && !write_snapshot(r.options().out_dir, number, label, picture, why))
+    return r.error("cannot write " + why);
+  if (r.snapshots.size() < kContactSheetLimit) r.snapshots.emplace_back(label, thumbnail(picture));
   r.cockpit().note(TimelineEvent::Kind::snapshot, "", label);
   r.end_progress();
-  std::printf("snapshot %zu at frame %d (%.2f s, %.0f ft): %s\n", r.snapshots.size(), r.cockpit().frame(),
+  std::printf("snapshot %zu at frame %lld (%.2f s, %.0f ft): %s\n", number, (long long)r.cockpit().frame(),
               r.cockpit().seconds(), Flight::height_ft(r.host()), label.c_str());
   return true;
 }

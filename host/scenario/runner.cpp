@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <variant>
 
 #include "host/cockpit/panel_config.h"
 #include "host/core/config_text.h"
 #include "host/core/exit_codes.h"
+#include "host/core/input_file.h"
 #include "host/core/module.h"
 #include "host/gauges/gauge_facts.h"
 #include "host/output/report.h"
@@ -57,7 +56,7 @@ bool Runner::check_gauge_names() {
       unnamed_load = unnamed_load || l->alias.empty();
     } else if (const auto* p = std::get_if<Panel>(&step.command)) {
       std::string file, err;
-      const auto text = text_of(p->path, file);
+      const auto text = text_of(p->path, file, err);
       const auto config = text ? parse_panel_config(*text, file, err) : std::nullopt;
       if (!config) return true;  // the run reports it at its line
       for (const PanelWindow& w : config->windows)
@@ -110,9 +109,9 @@ int Runner::run() {
     }
   }
   end_progress();
-  const bool wrote = o_.out_dir.empty() || write_results(o_.out_dir, cockpit_, snapshots);
-  std::printf("%s: %d frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
-              s_->name.c_str(), cockpit_.frame(), cockpit_.seconds(), cockpit_.frame_rate(),
+  const bool wrote = o_.out_dir.empty() || write_results(o_.out_dir, cockpit_, snapshots, snapshot_count);
+  std::printf("%s: %lld frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
+              s_->name.c_str(), (long long)cockpit_.frame(), cockpit_.seconds(), cockpit_.frame_rate(),
               cockpit_.timeline().size(), failed_);
   for (const auto& v : host_.violations()) std::printf("contract violation: %s\n", v.c_str());
   if (!wrote || load_failures) return kExitError;
@@ -140,20 +139,21 @@ std::string Runner::where() const { return line_ > 0 ? s_->name + ":" + std::to_
 
 bool Runner::error(const std::string& what) {
   end_progress();
-  std::fprintf(stderr, "panelhost: %s%s\n", where().c_str(), what.c_str());
+  std::fprintf(stderr, "panelhost: %s\n", printable(where() + what).c_str());
   return false;
 }
 
 void Runner::failed(const std::string& what) {
   end_progress();
-  std::printf("FAILED %s%s\n", where().c_str(), what.c_str());
+  std::printf("FAILED %s\n", printable(where() + what).c_str());
   ++failed_;
 }
 
 void Runner::show_progress() {
   if (!progress_ || cockpit_.frame() % 9) return;
-  std::fprintf(stderr, "\r  frame %5d  %6.1f s  height %6.0f ft  %4zu key events  ", cockpit_.frame(),
-               cockpit_.seconds(), Flight::height_ft(host_), cockpit_.timeline().size());
+  std::fprintf(stderr, "\r  frame %5lld  %6.1f s  height %6.0f ft  %4zu key events  ",
+               (long long)cockpit_.frame(), cockpit_.seconds(), Flight::height_ft(host_),
+               cockpit_.timeline().size());
   std::fflush(stderr);
   progress_shown_ = true;
 }
@@ -176,13 +176,12 @@ int Runner::frames_in(const Duration& d) const {
   return d.seconds >= 0 ? cockpit_.frames_for(d.seconds) : d.frames;
 }
 
-std::optional<std::string> Runner::text_of(const std::string& path, std::string& name) const {
+std::optional<std::string> Runner::text_of(const std::string& path, std::string& name,
+                                           std::string& why) const {
   name = fs::path(in_folder(s_->dir, path)).lexically_normal().generic_string();
   for (const auto& [file, text] : builtin_)
     if (file == name) return std::string(text);
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return read_input_file(name, kTextFileLimit, why);
 }
 
 PlacedGauge* Runner::gauge(const std::string& name) {

@@ -41,6 +41,7 @@ class Runner {
   Cockpit& cockpit() { return cockpit_; }
   const Scenario& scenario() const { return *s_; }
   int failed_expectations() const { return failed_; }
+  const RunOptions& options() const { return o_; }
 
   // A fault that ends the run: one line on standard error naming the file and line; false.
   bool error(const std::string& what);
@@ -53,8 +54,9 @@ class Runner {
   void end_progress();
 
   // The text of a file a command names (relative to the scenario), built-in files first; name
-  // is set to the file as messages name it.
-  std::optional<std::string> text_of(const std::string& path, std::string& name) const;
+  // is set to the file as messages name it. Nothing, with "<name>: <reason>" in why, if it is
+  // no regular file of a text's size.
+  std::optional<std::string> text_of(const std::string& path, std::string& name, std::string& why) const;
   // A gauge on the panel by name. If none: a failed expectation for a gauge the panel was to
   // load, else an error (stopped is set) naming the gauges there.
   PlacedGauge* gauge(const std::string& name);
@@ -64,7 +66,8 @@ class Runner {
 
   size_t cursor = 0;  // expect event looks from here on
   int load_failures = 0;
-  Snapshots snapshots;
+  Snapshots snapshots;  // with a results folder, the contact sheet's thumbnails of the first ones
+  size_t snapshot_count = 0;
 
  private:
   std::string where() const;

@@ -23,7 +23,14 @@ std::string module_format_problem(const std::string& path, const std::vector<uns
 // Where a module's bitmap of that id is looked for, for messages, and its raw DIB (without a
 // file header), if the module has it.
 std::string bitmap_place(const std::string& module_path, int id);
-std::optional<std::string> bitmap_bytes(void* library, const std::string& module_path, int id);
+// Without it, nothing with the reason in why.
+std::optional<std::string> bitmap_bytes(void* library, const std::string& module_path, int id,
+                                        std::string& why);
+
+// Runs f(context) so that a hardware fault inside it (a bad address, a bad instruction, a
+// division by zero) comes back here instead of ending the process: "" if f returned, else what
+// the fault was. Nothing after the fault in f runs.
+std::string call_guarded(void (*f)(void*), void* context);
 
 // The folder the running program was loaded from.
 std::string executable_dir();

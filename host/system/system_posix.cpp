@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "host/core/config_text.h"
+#include "host/core/input_file.h"
 #include "host/core/module.h"
 #include "host/system/system.h"
 #include "platform/posix/paths.h"
@@ -94,13 +95,25 @@ std::string bitmap_place(const std::string& module_path, int id) {
   return (p.parent_path() / "art" / module_stem(module_path) / (std::to_string(id) + ".bmp")).string();
 }
 
-std::optional<std::string> bitmap_bytes(void*, const std::string& module_path, int id) {
+std::optional<std::string> bitmap_bytes(void*, const std::string& module_path, int id, std::string& why) {
   // Beside the module: art/<deliverable>/<id>.bmp, without the 14-byte file header.
-  std::ifstream in(bitmap_place(module_path, id), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
-  return bytes.substr(14);
+  const std::string place = bitmap_place(module_path, id);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(place, ec))) {
+    why = "not found";
+    return std::nullopt;
+  }
+  auto bytes = read_input_file(place, kBitmapFileLimit, why);
+  if (!bytes) {
+    why = why.substr(place.size() + 2);
+    if (!why.starts_with("is ")) why = "cannot be read: " + why;
+    return std::nullopt;
+  }
+  if (bytes->size() < 14 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M') {
+    why = "is not a BMP file (no 'BM' header)";
+    return std::nullopt;
+  }
+  return bytes->substr(14);
 }
 
 std::string executable_dir() {

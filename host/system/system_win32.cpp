@@ -24,6 +24,8 @@ std::string system_text(DWORD code) {
   if (text) LocalFree(text);
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
     s.pop_back();
+  // Some texts take the file's name as an insert ("Bad EXE format for %1"); the caller names it.
+  for (size_t at; (at = s.find("%1")) != std::string::npos;) s.replace(at, 2, "the file");
   if (s.empty()) s = "unknown error";
   return s + " (error " + std::to_string(code) + ")";
 }
@@ -61,14 +63,20 @@ std::string bitmap_place(const std::string& module_path, int id) {
   return "bitmap resource " + std::to_string(id) + " of " + module_path;
 }
 
-std::optional<std::string> bitmap_bytes(void* library, const std::string&, int id) {
+std::optional<std::string> bitmap_bytes(void* library, const std::string&, int id, std::string& why) {
   HMODULE h = static_cast<HMODULE>(library);
   HRSRC res = FindResourceA(h, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
-  if (!res) return std::nullopt;
+  if (!res) {
+    why = "not found";
+    return std::nullopt;
+  }
   HGLOBAL mem = LoadResource(h, res);
   const DWORD size = SizeofResource(h, res);
   const void* data = mem ? LockResource(mem) : nullptr;
-  if (!data) return std::nullopt;
+  if (!data) {
+    why = "cannot be loaded: " + system_text(GetLastError());
+    return std::nullopt;
+  }
   return std::string(static_cast<const char*>(data), size);
 }
 

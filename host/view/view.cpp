@@ -83,8 +83,8 @@ class View {
             if (args_.exit_at_end) return kExitError;
           } else if (next == scenario->steps.size()) {
             scenario_over_ = true;
-            std::printf("scenario done: %s at frame %d, %d failed expectations\n", scenario->name.c_str(),
-                        cockpit().frame(), session_.failed_expectations());
+            std::printf("scenario done: %s at frame %lld, %d failed expectations\n", scenario->name.c_str(),
+                        (long long)cockpit().frame(), session_.failed_expectations());
             if (args_.exit_at_end) return end_code(true);
           }
           continue;
@@ -126,9 +126,9 @@ class View {
   // After the window was closed the user's own ending is a success; at the end of a scenario the
   // codes are run's.
   int end_code(bool scenario_end) {
-    std::printf("%d frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
-                cockpit().frame(), cockpit().seconds(), cockpit().frame_rate(), cockpit().timeline().size(),
-                session_.failed_expectations());
+    std::printf("%lld frames (%.1f s at %d frames/s), %zu key events, %d failed expectations\n",
+                (long long)cockpit().frame(), cockpit().seconds(), cockpit().frame_rate(),
+                cockpit().timeline().size(), session_.failed_expectations());
     std::printf("status: %s\n", status().c_str());
     for (const auto& v : host_.violations()) std::printf("contract violation: %s\n", v.c_str());
     if (!scenario_end) return kExitSuccess;
@@ -301,7 +301,7 @@ class View {
       case 'q': throw Closed{};
       case ' ':
         paused_ = !paused_;
-        std::printf("%s at frame %d\n", paused_ ? "paused" : "running", cockpit().frame());
+        std::printf("%s at frame %lld\n", paused_ ? "paused" : "running", (long long)cockpit().frame());
         break;
       case '.':
         if (paused_) step_once_ = true;
