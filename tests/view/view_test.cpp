@@ -19,8 +19,8 @@
 
 #include <stb/stb_image.h>
 #include "host/core/image.h"
-#include "tests/support/link_support.h"
 #include "tests/support/gauges.h"
+#include "tests/support/link_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
