@@ -295,6 +295,9 @@ bool Cockpit::sound(std::vector<int16_t>& samples, std::string& why) const {
     return false;
   }
   samples = platform::recording::mix(kSoundRate);
+  // The recording spans the whole run: silence after the last sound, to the last frame.
+  const auto whole = size_t(std::llround(seconds() * kSoundRate));
+  if (samples.size() < whole) samples.resize(whole, 0);
   return true;
 }
 

@@ -158,7 +158,13 @@ TEST(Demo, FliesTheApproachAndWritesTimelinePicturesAndSound) {
   EXPECT_LT(loud(0, engaged + 5), 1.0) << "nothing sounds before the descent";
   EXPECT_GT(loud(engaged + 8, engaged + 16), 1000.0) << "the level-off chime";
   EXPECT_LT(loud(engaged + 18, t.first_time.at("EV_SEQ_HOLD")), 1000.0);
-  EXPECT_GT(rms.back() + rms[rms.size() - 2], 500.0) << "the disconnect chime closes the recording";
+  EXPECT_GT(loud(double(rms.size()) - 4, double(rms.size())), 500.0) << "the disconnect chime near the end";
+  // The recording spans the whole run, to its last frame, with the silence after the last sound.
+  const auto frames = r.out.find(" frames (");
+  ASSERT_NE(frames, std::string::npos);
+  const long run_frames = std::stol(r.out.substr(r.out.rfind(' ', frames - 1) + 1));
+  const size_t samples = (read_text(out.path("a/sound.wav")).size() - 44) / 2;
+  EXPECT_NEAR(double(samples), run_frames * 22050.0 / 18, 22050.0 / 18) << run_frames << " frames";
 #endif
 }
 
