@@ -100,7 +100,7 @@ int check(const Target& given) {
         named = named || text::iequal(g.file, l.module) || text::iequal(g.file, l.module + ".gau");
     if (!named) std::printf("%s: not on this panel\n", l.module.c_str());
   }
-  for (std::string_view s : sound_files()) {
+  for (const std::string& s : sound_files()) {
     const auto found = find_in(t.sim_dir, s);
     std::printf("sound %s: %s %s\n", windows_path(s).c_str(), found ? "found" : "missing",
                 found ? found->c_str() : place_in(t.sim_dir, s).c_str());

@@ -9,6 +9,7 @@
 #include "host/cockpit/cockpit.h"
 #include "host/core/config_text.h"
 #include "host/core/exit_codes.h"
+#include "host/gauges/gauge_facts.h"
 #include "host/system/system.h"
 
 namespace host::install {
@@ -23,9 +24,6 @@ const GaugeLine kLines[] = {
     {"Lumet.LightSwitch", "Lumet.LightSwitch!Lumet.LightSwitch  by Ostrel, 20, 420"},
     {"Nordel_HSI_Switch", "Nordel_HSI_Switch, 330, 420"},
 };
-
-constexpr std::string_view kSounds[] = {"sound/-apdisco.wav", "sound/LevelWarning.wav",
-                                        "Sound/Nordel_HSI_Switch.wav"};
 
 int failed(const std::string& line) {
   std::fflush(stdout);
@@ -126,7 +124,7 @@ std::optional<std::vector<Shipped>> shipped_files(const std::string& source, std
     for (const std::string& rel : system::module_companions(gauges, l.module))
       out.push_back(Shipped{gauges + "/" + rel, "Gauges/" + rel});
   }
-  for (std::string_view s : kSounds) {
+  for (const std::string& s : sound_files()) {
     const auto src = find_in(sounds, s);
     if (!src) {
       error = "the release is incomplete: no " + std::string(s) + " in " + sounds;
@@ -151,7 +149,20 @@ bool is_folder(const std::string& p) {
 }  // namespace
 
 std::span<const GaugeLine> gauge_lines() { return kLines; }
-std::span<const std::string_view> sound_files() { return kSounds; }
+const std::vector<std::string>& sound_files() {
+  // From the gauge registry, as the gauges spell them, with '/' between folders.
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> out;
+    for (const GaugeFacts& f : all_gauge_facts())
+      for (std::string_view s : f.sounds) {
+        std::string file(s);
+        std::replace(file.begin(), file.end(), '\\', '/');
+        out.push_back(file);
+      }
+    return out;
+  }();
+  return files;
+}
 
 std::optional<std::string> find_in(const std::string& dir, std::string_view rel) {
   return system::existing_path(dir + "/" + std::string(rel));

@@ -18,7 +18,7 @@ namespace host::install {
 std::span<const GaugeLine> gauge_lines();
 
 // The sound files our gauges open, relative to the simulator's folder, as the gauges spell them.
-std::span<const std::string_view> sound_files();
+const std::vector<std::string>& sound_files();
 
 struct Target {
   std::string sim_dir;
