@@ -9,6 +9,7 @@
 #include "host/cockpit/cockpit.h"
 #include "host/core/config_text.h"
 #include "host/core/exit_codes.h"
+#include "host/core/output_file.h"
 #include "host/gauges/gauge_facts.h"
 #include "host/system/system.h"
 
@@ -50,26 +51,10 @@ bool same_bytes(const std::string& a, const std::string& b) {
 // The new content goes to a file beside the old one, which is then renamed over it: a failure
 // on the way leaves the old file whole.
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
-  const std::string tmp = path + ".q90-tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      error = "cannot write " + tmp;
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    error = "cannot replace " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
+  std::string why;
+  if (write_whole_file(path, bytes, why)) return true;
+  error = "cannot replace " + path + ": " + why;
+  return false;
 }
 
 bool read_only(const std::string& path) {
