@@ -29,7 +29,16 @@ for preset in native native-asan native-tsan win32; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "=== $preset configured and built in $((SECONDS - start)) s"
-  ctest --preset "$preset" -j2 || status=1
+  if [ "$preset" = win32 ]; then
+    # DirectSound under Wine plays to ALSA's default device: here a file over the null sink, so
+    # the Windows sound tests have a device to hear (and nothing reaches a speaker).
+    printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' \
+      "$PWD/build/win32/alsa-out.raw" > build/win32/asound-test.conf
+    ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$PWD/build/win32/asound-test.conf" \
+      ctest --preset "$preset" -j2 || status=1
+  else
+    ctest --preset "$preset" -j2 || status=1
+  fi
   # The instruction budgets of BENCHMARKS.md, counted on the native build just made.
   if [ "$preset" = native ]; then
     echo "=== budgets"
