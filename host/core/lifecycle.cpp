@@ -141,24 +141,43 @@ Gauge* Host::load(const std::string& path) {
   error_.clear();
   auto m = Module::open(path, error_);
   if (!m) return nullptr;
-  frame::Linkage* link = m->linkage();
-  if (link->module_id != frame::kModuleId || !link->gauges[0]) {
-    error_ = path + ": Linkage does not name a gauge";
-    return nullptr;
-  }
   auto g = std::make_unique<Gauge>();
   g->path_ = path;
-  g->linkage_ = link;
-  g->imports_ = m->imports();
-  g->header_ = link->gauges[0];
-  g->name_ = g->header_->name ? g->header_->name : "";
-  g->module_ = std::move(m);
-  if (g->imports_->entries[0].id != frame::kServicesImportId) {
-    error_ = path + ": ImportTable entry 0 is not the panel services entry";
+  // The module's records are read here, before any of its code runs: in a damaged file their
+  // addresses may point anywhere, so the reading is guarded as the gauge's code is.
+  struct Read {
+    Module& m;
+    Gauge& g;
+    std::string problem;
+  } read{*m, *g, ""};
+  const std::string fault = system::call_guarded(
+      [](void* context) {
+        Read& r = *static_cast<Read*>(context);
+        frame::Linkage* link = r.m.linkage();
+        if (link->module_id != frame::kModuleId || !link->gauges[0]) {
+          r.problem = "Linkage does not name a gauge";
+          return;
+        }
+        r.g.linkage_ = link;
+        r.g.imports_ = r.m.imports();
+        r.g.header_ = link->gauges[0];
+        r.g.name_ = r.g.header_->name ? r.g.header_->name : "";
+        if (r.g.imports_->entries[0].id != frame::kServicesImportId) {
+          r.problem = "ImportTable entry 0 is not the panel services entry";
+          return;
+        }
+        r.g.walk_tree();
+      },
+      &read);
+  if (!fault.empty())
+    read.problem = "its records point outside the module (" + fault + "): the file is damaged";
+  if (!read.problem.empty()) {
+    error_ = path + ": " + read.problem;
     return nullptr;
   }
+  frame::Linkage* const link = g->linkage_;
+  g->module_ = std::move(m);
   g->imports_->entries[0].services = detail::services_table();
-  g->walk_tree();
   Gauge& ref = *g;
   gauges_.push_back(std::move(g));
   if (link->module_init) call_into(ref, "module_init", [&] { link->module_init(); });

@@ -2,7 +2,10 @@
 // program's folder, and the substitute platform's case-blind path lookup.
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,7 +68,55 @@ std::string elf_problem(const std::string& path, const std::vector<unsigned char
 
 }  // namespace
 
+namespace {
+
+// The system loader trusts the file it maps: a damaged module can crash it, or end the process
+// with the loader's own assertion, inside dlopen or dlclose. So the module is loaded and unloaded
+// first in a child process, and only one the child survives is loaded here. "" if it did (or if
+// no child could be had: then the load goes on as before).
+std::string loader_problem(const std::string& path) {
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t pid = fork();
+  if (pid < 0) return "";
+  if (pid == 0) {
+    // The loader's own complaint would reach the user's terminal: the parent says it in one line.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    signal(SIGSEGV, SIG_DFL);
+    signal(SIGBUS, SIG_DFL);
+    if (void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      dlsym(h, "Linkage");
+      dlclose(h);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  // Bounded: a loader that loops on a damaged file is given up after a few seconds.
+  useconds_t pause = 100;
+  for (useconds_t waited = 0;; waited += pause, pause = std::min<useconds_t>(pause * 2, 20000)) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return "";
+    if (waited > 5000000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return "the system loader did not finish with it within 5 s: the file is damaged";
+    }
+    usleep(pause);
+  }
+  if (WIFSIGNALED(status))
+    return std::string("the system loader crashed on it (") + strsignal(WTERMSIG(status)) +
+           "): the file is damaged";
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    return "the system loader failed on it with an internal error: the file is damaged";
+  return "";
+}
+
+}  // namespace
+
 void* open_library(const std::string& path, std::string& why) {
+  why = loader_problem(path);
+  if (!why.empty()) return nullptr;
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
     const char* text = dlerror();

@@ -197,3 +197,32 @@ TEST_F(HostileFiles, OutputLostToAFullDiskIsAFailure) {
 #endif
 
 }  // namespace
+
+#ifndef _WIN32
+// The system loader trusts the file it maps: a few changed bytes in a module can crash it, or end
+// the process with its own assertion, inside the load or the unload. Copies of a module damaged at
+// random (the same copies every run) each end in one line and a documented exit code.
+TEST(DamagedModules, NeverCrashTheHost) {
+  linktest::LinkTurn turn;
+  testsupport::TempFolder dir("damaged");
+  const std::vector<uint8_t> good = bytes_of(testsupport::gauge_path("j4gear"));
+  ASSERT_GT(good.size(), 1000u);
+  uint32_t seed = 2024;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  int refused = 0;
+  for (int copy = 0; copy < 150; ++copy) {
+    std::vector<uint8_t> bytes = good;
+    for (uint32_t n = 1 + next() % 4; n > 0; --n) bytes[next() % bytes.size()] = uint8_t(next() >> 24);
+    const std::string path = dir.path("m" + std::to_string(copy) + ".gau");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto r = testsupport::run_program({PANELHOST, "info", path});
+    ASSERT_TRUE(r.code == 0 || r.code == 1 || r.code == 3) << "copy " << copy << ": exit " << r.code << "\n"
+                                                           << r.err;
+    if (r.code == 1) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0) << "some copies are refused";
+}
+#endif
