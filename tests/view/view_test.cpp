@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,8 +282,17 @@ TEST_F(View, WindowShowsTheRunSnapshotPixelForPixelAndAClickMovesTheGearLever) {
   const std::string title = output_of("DISPLAY=" + display() + " xdotool getwindowname " + w);
   EXPECT_THAT(title, testing::StartsWith("panelhost"));
   EXPECT_THAT(title, HasSubstr("still.scn"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames more: the panel stands still
-  const host::Image before = screenshot(display(), w);
+  // The window shows what its frames drew a moment later: under load (the sanitizer builds) that
+  // moment can be long, so the test looks again until the picture holds, for 10 s at most.
+  const auto settled = [&](const std::function<bool(const host::Image&)>& done) {
+    host::Image shot = screenshot(display(), w);
+    for (int tries = 0; tries < 100 && !done(shot); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      shot = screenshot(display(), w);
+    }
+    return shot;
+  };
+  const host::Image before = settled([&](const host::Image& shot) { return differing(shot, snapshot) == 0; });
   EXPECT_EQ(differing(before, snapshot), 0)
       << before.width << "x" << before.height << " against " << snapshot.width << "x" << snapshot.height;
 
@@ -293,8 +303,7 @@ TEST_F(View, WindowShowsTheRunSnapshotPixelForPixelAndAClickMovesTheGearLever) {
                   .c_str());
   ASSERT_TRUE(v.wait_for("(mouse area)")) << v.printed();
   EXPECT_THAT(v.printed(), HasSubstr("click j4gear 40,150"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const host::Image after = screenshot(display(), w);
+  const host::Image after = settled([&](const host::Image& shot) { return differing(shot, before) > 500; });
   // The lever's handle moved: its box on the window changed, and nothing of the other gauges.
   int in_lever = 0, elsewhere = 0;
   for (int y = 0; y < after.height; ++y)

@@ -203,6 +203,9 @@ TEST_F(HostileFiles, OutputLostToAFullDiskIsAFailure) {
 // the process with its own assertion, inside the load or the unload. Copies of a module damaged at
 // random (the same copies every run) each end in one line and a documented exit code.
 TEST(DamagedModules, NeverCrashTheHost) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers report a damaged module's own bad reads themselves, at length";
+#endif
   linktest::LinkTurn turn;
   testsupport::TempFolder dir("damaged");
   const std::vector<uint8_t> good = bytes_of(testsupport::gauge_path("j4gear"));
