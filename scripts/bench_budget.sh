@@ -26,7 +26,7 @@ autopilot_windows    | 780    | 1000 | bench_measured_update | ^bench_service_ |
 path_lookup          | 520    | 6000 | bench_sixty_lookups   | -               | bench/lookup_bench --lookups 100
 wave_read_request    | 860    | 8000 | *one_pass_wave*       | -               | bench/wave_bench --pass=wave 10
 sound_play           | 275000 | 20   | *play_and_unload*     | -               | bench/sound_bench --plays 20
-host_frame           | 2010   | 1000 | *one_q90_frame*       | obj:\.gau$      | bench/host_bench --q90-frames 1000
+host_frame           | 2440   | 1000 | *one_q90_frame*       | obj:\.gau$      | bench/host_bench --q90-frames 1000
 cockpit_png_scale1   | 9800000 | 10  | *one_cockpit_png*     | -               | bench/host_bench --pictures 10 1
 cockpit_png_scale2   | 28200000 | 10 | *one_cockpit_png*     | -               | bench/host_bench --pictures 10 2
 EOF

@@ -220,9 +220,9 @@ class Host {
     const std::string_view saved_routine = routine_;
     active_ = &g;
     routine_ = routine;
-    const std::string fault = system::call_guarded(
+    const char* const fault = system::call_guarded(
         [](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); }, &f);
-    if (!fault.empty()) crashed(g, fault);
+    if (fault) crashed(g, fault);
     active_ = saved_active;
     routine_ = saved_routine;
   }

@@ -150,7 +150,7 @@ Gauge* Host::load(const std::string& path) {
     Gauge& g;
     std::string problem;
   } read{*m, *g, ""};
-  const std::string fault = system::call_guarded(
+  const char* const fault = system::call_guarded(
       [](void* context) {
         Read& r = *static_cast<Read*>(context);
         frame::Linkage* link = r.m.linkage();
@@ -169,8 +169,8 @@ Gauge* Host::load(const std::string& path) {
         r.g.walk_tree();
       },
       &read);
-  if (!fault.empty())
-    read.problem = "its records point outside the module (" + fault + "): the file is damaged";
+  if (fault)
+    read.problem = std::string("its records point outside the module (") + fault + "): the file is damaged";
   if (!read.problem.empty()) {
     error_ = path + ": " + read.problem;
     return nullptr;

@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <csetjmp>
-#include <mutex>
 #include <vector>
 
 #include "host/system/system.h"
@@ -26,21 +25,19 @@ void on_fault(int sig, siginfo_t*, void*) {
   raise(sig);
 }
 
-void install_handlers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // A stack of its own, so that a gauge that overflows its stack is caught too.
-    static std::vector<char> alt(size_t(1) << 16);
-    stack_t ss{};
-    ss.ss_sp = alt.data();
-    ss.ss_size = alt.size();
-    sigaltstack(&ss, nullptr);
-    struct sigaction sa {};
-    sa.sa_sigaction = on_fault;
-    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-    sigemptyset(&sa.sa_mask);
-    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
-  });
+bool install_handlers() {
+  // A stack of its own, so that a gauge that overflows its stack is caught too.
+  static std::vector<char> alt(size_t(1) << 16);
+  stack_t ss{};
+  ss.ss_sp = alt.data();
+  ss.ss_size = alt.size();
+  sigaltstack(&ss, nullptr);
+  struct sigaction sa {};
+  sa.sa_sigaction = on_fault;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+  sigemptyset(&sa.sa_mask);
+  for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
+  return true;
 }
 
 const char* fault_name(int sig) {
@@ -55,8 +52,9 @@ const char* fault_name(int sig) {
 
 }  // namespace
 
-std::string call_guarded(void (*f)(void*), void* context) {
-  install_handlers();
+const char* call_guarded(void (*f)(void*), void* context) {
+  // Once per process; after that one test of the static's guard.
+  [[maybe_unused]] static const bool installed = install_handlers();
   sigjmp_buf here;
   sigjmp_buf* const outer = t_jump;
   // The signal mask is not saved (no system call per gauge call): the handler runs with
@@ -68,7 +66,7 @@ std::string call_guarded(void (*f)(void*), void* context) {
   t_jump = &here;
   f(context);
   t_jump = outer;
-  return "";
+  return nullptr;
 }
 
 }  // namespace host::system

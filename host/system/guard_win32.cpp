@@ -4,9 +4,9 @@
 
 namespace host::system {
 
-std::string call_guarded(void (*f)(void*), void* context) {
+const char* call_guarded(void (*f)(void*), void* context) {
   f(context);
-  return "";
+  return nullptr;
 }
 
 }  // namespace host::system

@@ -28,9 +28,10 @@ std::optional<std::string> bitmap_bytes(void* library, const std::string& module
                                         std::string& why);
 
 // Runs f(context) so that a hardware fault inside it (a bad address, a bad instruction, a
-// division by zero) comes back here instead of ending the process: "" if f returned, else what
-// the fault was. Nothing after the fault in f runs.
-std::string call_guarded(void (*f)(void*), void* context);
+// division by zero) comes back here instead of ending the process: nullptr if f returned, else
+// what the fault was. Nothing after the fault in f runs. It is on every call into a gauge, so it
+// makes no string and no system call.
+const char* call_guarded(void (*f)(void*), void* context);
 
 // The folder the running program was loaded from.
 std::string executable_dir();
