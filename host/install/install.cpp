@@ -217,16 +217,39 @@ Target absolute(Target t) {
   return t;
 }
 
-int install(const Target& given) {
-  const Target t = absolute(given);
-  if (!is_folder(t.sim_dir)) return failed(t.sim_dir + ": no such folder");
+// What install and uninstall both start from: the target with absolute paths, the release's
+// files beside the program, the aircraft's panel.cfg and its text; nothing after one line naming
+// what is missing.
+struct SetUp {
+  Target t;
+  struct Found {
+    std::optional<std::vector<Shipped>> files;
+    std::optional<std::string> panel, text;
+  } found;
+};
+
+std::optional<SetUp> set_up(const Target& given) {
+  SetUp s{absolute(given), {}};
+  if (!is_folder(s.t.sim_dir)) {
+    failed(s.t.sim_dir + ": no such folder");
+    return std::nullopt;
+  }
   std::string error;
-  const auto files = shipped_files(t.source, error);
-  if (!files) return failed(error);
-  const auto panel = find_panel(t, error);
-  if (!panel) return failed(error);
-  const auto text = text::read_file(*panel, "panel configuration", error);
-  if (!text) return failed(error);
+  auto& f = s.found;
+  if (!(f.files = shipped_files(s.t.source, error)) || !(f.panel = find_panel(s.t, error)) ||
+      !(f.text = text::read_file(*f.panel, "panel configuration", error))) {
+    failed(error);
+    return std::nullopt;
+  }
+  return s;
+}
+
+int install(const Target& given) {
+  const auto setup = set_up(given);
+  if (!setup) return kExitError;
+  const Target& t = setup->t;
+  const auto& [files, panel, text] = setup->found;
+  std::string error;
   const auto edit = add_gauges(*text, *panel, t.window, kLines, error);
   if (!edit) return failed(error);
   const bool panel_changes = edit->text != *text;
@@ -271,15 +294,11 @@ int install(const Target& given) {
 }
 
 int uninstall(const Target& given) {
-  const Target t = absolute(given);
-  if (!is_folder(t.sim_dir)) return failed(t.sim_dir + ": no such folder");
+  const auto setup = set_up(given);
+  if (!setup) return kExitError;
+  const Target& t = setup->t;
+  const auto& [files, panel, text] = setup->found;
   std::string error;
-  const auto files = shipped_files(t.source, error);
-  if (!files) return failed(error);
-  const auto panel = find_panel(t, error);
-  if (!panel) return failed(error);
-  const auto text = text::read_file(*panel, "panel configuration", error);
-  if (!text) return failed(error);
   const std::string backup = *panel + kBackupSuffix;
   std::optional<RemoveResult> edit;
   std::optional<std::string> original;
