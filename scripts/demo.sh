@@ -20,10 +20,14 @@ cmake --build --preset win32 --target panelhost "${gauge_targets[@]}"
 export WINEDEBUG=-all
 if wine cmd /c exit >/dev/null 2>&1; then
   wine build/win32/host/panelhost.exe demo -o out/approach-win32
-  if diff -q out/approach/timeline.txt out/approach-win32/timeline.txt >/dev/null; then
+  # Lines naming module paths (loaded) or what the Linux substitute's device played (sound) are
+  # each side's own; the rest must agree.
+  agreed() { grep -Ev '  (loaded|sound started|sound stopped) ' "$1"; }
+  if diff -q <(agreed out/approach/timeline.txt) <(agreed out/approach-win32/timeline.txt) >/dev/null; then
     echo "The Windows modules under Wine give the same timeline."
   else
-    echo "The timelines differ:" && diff out/approach/timeline.txt out/approach-win32/timeline.txt | head -20
+    echo "The timelines differ:"
+    diff <(agreed out/approach/timeline.txt) <(agreed out/approach-win32/timeline.txt) | head -20
     exit 1
   fi
 else
