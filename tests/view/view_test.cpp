@@ -353,18 +353,13 @@ void replace_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   fs::rename(part, path);
 }
 
-std::vector<uint8_t> bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(View, ARewrittenModuleIsLoadedAgainInItsPlace) {
   // The gear module and its art in a folder of the test's own.
   const std::string gau = folder.path("j4gear.gau");
   fs::copy_file(testsupport::gauge_path("j4gear"), gau);
   fs::create_directories(folder.path("art"));
   fs::copy(fs::path(GAUGES_DIR) / "art" / "j4gear", folder.path("art/j4gear"), fs::copy_options::recursive);
-  const auto good = bytes_of(gau);
+  const auto good = testsupport::file_bytes(gau);
 
   ViewProcess v(display(), {gau, "--scale", "1"});
   const std::string w = v.window(display());

@@ -33,11 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
 }
@@ -107,7 +102,7 @@ TEST(HostileInput, OutputGoesThroughATemporaryFileAndLeavesNoPartialOne) {
   const std::string file = folder.path("a.txt");
   ASSERT_TRUE(host::write_whole_file(file, "one", why)) << why;
   ASSERT_TRUE(host::write_whole_file(file, "two", why)) << why;
-  const auto b = bytes_of(file);
+  const auto b = testsupport::file_bytes(file);
   EXPECT_EQ(std::string(b.begin(), b.end()), "two");
   EXPECT_FALSE(host::write_whole_file(folder.path("gone/a.txt"), "x", why));
   EXPECT_THAT(why, HasSubstr("No such file"));
@@ -141,9 +136,9 @@ class HostileFiles : public testing::Test {
     gear = testsupport::gauge_path("j4gear");
     garbage = folder.write("garbage.scn", {'r', 'u', 'n', ' ', '1', 0, 'x', 0x1b, '[', '3', '1', 'm', '\n'});
 #ifndef _WIN32  // the Windows modules carry their bitmaps as resources
-    damaged = folder.write("damaged/j4gear.gau", bytes_of(gear));
+    damaged = folder.write("damaged/j4gear.gau", testsupport::file_bytes(gear));
     // Its background bitmap has a height of INT_MIN.
-    auto bmp = bytes_of(fs::path(gear).parent_path().string() + "/art/j4gear/4096.bmp");
+    auto bmp = testsupport::file_bytes(fs::path(gear).parent_path().string() + "/art/j4gear/4096.bmp");
     put32(bmp, 14 + 8, uint32_t(INT_MIN));
     folder.write("damaged/art/j4gear/4096.bmp", bmp);
 #endif
@@ -191,7 +186,7 @@ TEST_F(HostileFiles, OutputLostToAFullDiskIsAFailure) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  const auto b = bytes_of(err);
+  const auto b = testsupport::file_bytes(err);
   EXPECT_THAT(std::string(b.begin(), b.end()), HasSubstr("cannot write the standard output: No space left"));
 }
 #endif
@@ -208,7 +203,7 @@ TEST(DamagedModules, NeverCrashTheHost) {
 #endif
   linktest::LinkTurn turn;
   testsupport::TempFolder dir("damaged");
-  const std::vector<uint8_t> good = bytes_of(testsupport::gauge_path("j4gear"));
+  const std::vector<uint8_t> good = testsupport::file_bytes(testsupport::gauge_path("j4gear"));
   ASSERT_GT(good.size(), 1000u);
   uint32_t seed = 2024;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };

@@ -21,16 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Files a user may hand the host by mistake, in one folder.
 class BadFiles : public testing::Test {
  protected:
   BadFiles() {
-    const auto gear = read_bytes(testsupport::gauge_path("j4gear"));
+    const auto gear = testsupport::file_bytes(testsupport::gauge_path("j4gear"));
     truncated = folder.write("cut/j4gear.gau", std::vector<uint8_t>(gear.begin(), gear.begin() + 5000));
     alone = folder.write("alone/j4gear.gau", gear);  // without its art folder
     const std::string scn = "load j4gear.gau\nsnapshot first\n";
